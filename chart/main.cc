@@ -1,0 +1,3 @@
+#include "chart/colors.h"
+
+int main(int argc, char** argv) { return morvenix::RunOnHost(argc, argv, morvenix::Colors); }

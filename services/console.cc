@@ -1,0 +1,73 @@
+#include "services/console.h"
+
+#include <algorithm>
+
+namespace morvenix {
+
+void Console::PutText(std::string_view text, int row, int column, int attribute) {
+  // Index arithmetic in 64 bits: rows and columns come from user input.
+  std::int64_t first = (std::int64_t{row} - 1) * kColumns + (std::int64_t{column} - 1);
+  std::int64_t cells = std::int64_t{ScreenRows()} * kColumns;
+  std::int64_t begin = std::max<std::int64_t>(first, 0);
+  std::int64_t end = std::min<std::int64_t>(first + static_cast<std::int64_t>(text.size()), cells);
+  if (begin >= end) return;
+  WriteCells(static_cast<int>(begin),
+             text.substr(static_cast<std::size_t>(begin - first), static_cast<std::size_t>(end - begin)),
+             static_cast<std::uint8_t>(attribute & 0xFF));
+}
+
+void Console::Locate(std::optional<int> row, std::optional<int> column,
+                     std::optional<int> visible) {
+  if (row || column) MoveCursor(row.value_or(CursorRow()), column.value_or(CursorColumn()));
+  if (visible) {
+    if (*visible == 1) {
+      ShowCursor();
+    } else {
+      HideCursor();
+    }
+  }
+}
+
+void Console::PrintText(std::string_view text) {
+  if (text.empty()) return;
+  if (WriteOutput(text)) {
+    column_count_ += static_cast<int>(text.size());
+  } else {
+    output_failed_ = true;
+  }
+}
+
+void Console::PrintLine(std::string_view text) {
+  PrintText(text);
+  if (WriteOutput("\r\n")) {
+    column_count_ = 0;
+  } else {
+    output_failed_ = true;
+  }
+}
+
+void Console::PrintTab(int n) {
+  if (column_count_ < n - 1) PrintText(Spaces(static_cast<Integer>(n - 1 - column_count_)));
+}
+
+void Console::PrintNumber(LongInteger value) {
+  PrintText(NumText(value));
+  PrintText(" ");
+}
+
+Text Console::ReadLine() {
+  Text line = ReadKeyboardLine(kLineInputLimit);
+  column_count_ = 0;
+  return line;
+}
+
+void Console::EndProgram(int status) {
+  if (!Flush()) output_failed_ = true;
+  if (output_failed_) {
+    ReportError("cannot write standard output: " + OutputFailureReason());
+    status = 74;
+  }
+  throw ProgramEnd{status & 0xFF};
+}
+
+}  // namespace morvenix

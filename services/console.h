@@ -1,0 +1,141 @@
+// The console: a screen of coloured cells with a cursor, standard output, the
+// keyboard and the process end, as every program sees them.
+//
+// Console keeps the rules that hold on every host (the cell index arithmetic,
+// the standard output column count, tab stops, the exit code); a backend gives
+// the primitives. The real one drives a Linux terminal (terminal_console.h);
+// the in-memory one (memory_console.h) records everything for tests.
+#ifndef MORVENIX_SERVICES_CONSOLE_H_
+#define MORVENIX_SERVICES_CONSOLE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "services/text.h"
+
+namespace morvenix {
+
+// Thrown by Console::EndProgram and caught by RunProgram (program.h), so that a
+// program ends the same way in a test as in a process.
+struct ProgramEnd {
+  int status;
+};
+
+// Key codes of PollKey for keys without a character: minus the PC scan code.
+namespace keys {
+inline constexpr int kEnter = 13;
+inline constexpr int kBackspace = 8;
+inline constexpr int kEscape = 27;
+inline constexpr int kF1 = -59;  // F1 to F10 are -59 to -68
+inline constexpr int kF11 = -133;
+inline constexpr int kF12 = -134;
+inline constexpr int kHome = -71;
+inline constexpr int kUp = -72;
+inline constexpr int kPageUp = -73;
+inline constexpr int kLeft = -75;
+inline constexpr int kRight = -77;
+inline constexpr int kEnd = -79;
+inline constexpr int kDown = -80;
+inline constexpr int kPageDown = -81;
+inline constexpr int kInsert = -82;
+inline constexpr int kDelete = -83;
+}  // namespace keys
+
+class Console {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kLineInputLimit = 127;
+
+  virtual ~Console() = default;
+
+  // --- Screen cells and cursor ---
+
+  // Writes byte i of `text` into cell (row - 1) * 80 + (column - 1) + i in the
+  // low 8 bits of `attribute`; bytes whose cell lies off the screen are not
+  // shown. Neither the cursor nor standard output is touched.
+  void PutText(std::string_view text, int row, int column, int attribute);
+  // Moves the cursor to a given row and/or column and, when `visible` is given,
+  // shows it for 1 and hides it for any other value.
+  void Locate(std::optional<int> row, std::optional<int> column,
+              std::optional<int> visible = std::nullopt);
+  // The cursor's place, 1-based.
+  virtual int CursorRow() = 0;
+  virtual int CursorColumn() = 0;
+  virtual void ShowCursor() = 0;
+  virtual void HideCursor() = 0;
+  // Every cell becomes a blank in attribute 7; the cursor goes home and keeps
+  // its visibility.
+  virtual void ClearScreen() = 0;
+  // -1 (true) for a display that cannot show colours, 0 for a colour display.
+  virtual Integer MonochromeDisplay() = 0;
+  // How many rows cell writes may use: 25 in memory, the terminal's height on a
+  // terminal.
+  virtual int ScreenRows() const = 0;
+
+  // --- Standard output ---
+
+  // Bytes unchanged to standard output; the column count grows by their number
+  // when the write succeeds.
+  void PrintText(std::string_view text);
+  // The text, then CR LF; the column count becomes 0.
+  void PrintLine(std::string_view text);
+  // Blanks up to column n of the output line; nothing when the line is already
+  // at or past it.
+  void PrintTab(int n);
+  // The number's decimal text, then one blank.
+  void PrintNumber(LongInteger value);
+  // Bytes written to standard output since the last line end.
+  int OutputColumn() const { return column_count_; }
+  // True once a write to standard output has failed or was cut short.
+  bool OutputFailed() const { return output_failed_; }
+  // True when standard output is not the screen (a file or a pipe).
+  virtual bool OutputRedirected() const = 0;
+
+  // --- Keyboard ---
+
+  // 0 when no key is waiting (never waits); else a character code 1 to 255 or
+  // minus a scan code. Nothing is echoed.
+  virtual int PollKey() = 0;
+  // Blocks until a key is waiting; false when none can ever come (the input
+  // has ended), so that a wait can give its harmless answer instead.
+  virtual bool WaitForKey() = 0;
+  // One line typed with echo and editing, at most 127 characters; the rest of
+  // a longer line is thrown away. A line end is then written to standard
+  // output and the column count starts again. The empty text at end of input.
+  Text ReadLine();
+
+  // --- Process ---
+
+  // Flushes what is pending and ends the program with the low 8 bits of
+  // `status`. A failed write to standard output turns the status into 74
+  // after one line on standard error.
+  [[noreturn]] void EndProgram(int status = 0);
+  // One line on standard error, for failures of the host.
+  virtual void ReportError(std::string_view message) = 0;
+
+ protected:
+  // A run of bytes for cells first_cell onward, all within the screen.
+  virtual void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) = 0;
+  virtual void MoveCursor(int row, int column) = 0;
+  // Writes bytes to standard output; false when the write failed or was short.
+  virtual bool WriteOutput(std::string_view bytes) = 0;
+  // Reads one keyboard line (without its end), cut to `limit` with the rest of
+  // the line thrown away, then puts the line end on standard output: CR LF
+  // into a redirected one; on the screen the echo of Enter may serve.
+  virtual Text ReadKeyboardLine(std::size_t limit) = 0;
+  // Makes everything written so far visible; false when pending standard
+  // output could not be written.
+  virtual bool Flush() { return true; }
+  // Why the last write to standard output failed, for the one line on
+  // standard error ("No space left on device").
+  virtual Text OutputFailureReason() const { return "write failed"; }
+
+ private:
+  int column_count_ = 0;
+  bool output_failed_ = false;
+};
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_SERVICES_CONSOLE_H_

@@ -1,0 +1,50 @@
+// What a program run has: its console, clock, tone output, channels, word
+// scanner and command line, and the way it ends.
+#ifndef MORVENIX_SERVICES_PROGRAM_H_
+#define MORVENIX_SERVICES_PROGRAM_H_
+
+#include <functional>
+#include <vector>
+
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/files.h"
+#include "services/text.h"
+#include "services/tone.h"
+#include "services/words.h"
+
+namespace morvenix {
+
+struct Context {
+  Context(Console& console_in, Clock& clock_in, ToneOutput& tone_in, Text command_line_in = Text())
+      : console(console_in), clock(clock_in), tone(tone_in), command_line(std::move(command_line_in)) {}
+
+  // The command tail without its leading blanks and tabs; case, inner and
+  // trailing blanks stay.
+  Text CommandTail() const;
+
+  Console& console;
+  Clock& clock;
+  ToneOutput& tone;
+  Channels channels;
+  WordScanner words;
+  // Everything after the program's name, the arguments joined with single
+  // blanks and decoded into code page 437.
+  Text command_line;
+};
+
+// The command line of a process: its arguments after the program name, joined
+// with single blanks and decoded from UTF-8 into code page 437. Taken whole.
+Text CommandLineFromArguments(int argc, const char* const* argv);
+
+// Runs a program to its end and gives its exit status: the status passed to
+// EndProgram, or 0 when the program returns without it.
+int RunProgram(const std::function<void()>& program);
+
+// Runs `program` as this process, on the host's terminal, clock and sound, and
+// gives the exit status for main to return.
+int RunOnHost(int argc, const char* const* argv, void (*program)(Context&));
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_SERVICES_PROGRAM_H_

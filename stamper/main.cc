@@ -1,0 +1,3 @@
+#include "stamper/vor.h"
+
+int main(int argc, char** argv) { return morvenix::RunOnHost(argc, argv, morvenix::Vor); }
