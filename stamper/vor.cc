@@ -1,7 +1,20 @@
 #include "stamper/vor.h"
 
+#include "stamper/stamper.h"
+
 namespace morvenix {
 
-void Vor(Context& context) { context.console.EndProgram(0); }
+void EndStamper(Stamper& stamper) {
+  stamper.context.console.ShowCursor();
+  stamper.context.console.EndProgram(0);
+}
+
+void Vor(Context& context) {
+  Stamper stamper(context);
+  stamper.tail = context.CommandTail();
+  if (stamper.tail.empty()) ShowHelp(stamper);
+  PlaceText(stamper);
+  EndStamper(stamper);
+}
 
 }  // namespace morvenix

@@ -1,0 +1,7 @@
+#include "stamper/stamper.h"
+
+namespace morvenix {
+
+void ShowHelp(Stamper& stamper) { EndStamper(stamper); }
+
+}  // namespace morvenix

@@ -1,0 +1,7 @@
+#include "stamper/stamper.h"
+
+namespace morvenix {
+
+void PlaceText(Stamper&) {}
+
+}  // namespace morvenix
