@@ -25,13 +25,17 @@ struct ClockSnapshot {
   Integer YearNumber = 1980;
 };
 
-// Fills every field from the one reading.
+// Fills every field from the one reading, so that all of them describe the
+// same instant. DayName is empty for a weekday outside 0 to 6.
 ClockSnapshot TakeSnapshot(const ClockReading& reading);
 
-// Day of the year, 1 to 366, by the Gregorian calendar.
+// Day of the year, 1 to 366, from the month, day and year numbers by the
+// Gregorian calendar: a year divisible by 100 is a leap year only when it is
+// divisible by 400 as well.
 Integer DayOfYear(const ClockSnapshot& snapshot);
 
-// Entry `month` (1 to 12) of the month names: "January" to "December".
+// Entry MonthNumber (1 to 12) of the month names, "January" to "December";
+// the empty text for a month out of range.
 Text MonthName(const ClockSnapshot& snapshot);
 
 }  // namespace morvenix
