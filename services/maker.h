@@ -20,6 +20,18 @@ inline constexpr std::string_view kAddressLine = "12 Lanternwell Row, Tarnby, El
 static_assert(kNoticeLeadIn.size() == 15);
 static_assert(kNoticeClose.size() == 37);
 
+// The stamper's banner, row 1: the notice for 1992 that follows the program's
+// name, version and date; two blanks before it, one after.
+inline constexpr std::string_view kStamperNotice =
+    "  Copyright (c) 1992 Quillfeather Softworks of Tarnby ";
+// The stamper's banner, row 2: the maker's bulletin board and address, as wide
+// as row 1.
+inline constexpr std::string_view kStamperContact =
+    " Quillfeather BBS (555) 014-2277, 2400 baud 8N1 * 12 Lanternwell Row, Tarnby   ";
+
+static_assert(kStamperNotice.size() == 54);
+static_assert(kStamperContact.size() == 79);
+
 }  // namespace morvenix::maker
 
 #endif  // MORVENIX_SERVICES_MAKER_H_
