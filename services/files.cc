@@ -90,7 +90,9 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 std::string HostPath(std::string_view name) {
   std::string exact = Cp437ToUtf8(name);
   if (exact.empty() || Exists(exact)) return exact;
-  auto [directory, last] = SplitPath(exact);
+  const auto split = SplitPath(exact);
+  const std::string& directory = split.first;
+  const std::string& last = split.second;
   std::string wanted = Utf8ToCp437(last);
   std::string found;
   AnyEntry(directory, [&](const std::string& entry, const std::string& host) {
@@ -104,7 +106,9 @@ std::string HostPath(std::string_view name) {
 Integer FileExists(std::string_view name) {
   if (name.empty()) return kFalse;
   std::string path = Cp437ToUtf8(name);
-  auto [directory, last] = SplitPath(path);
+  const auto split = SplitPath(path);
+  const std::string& directory = split.first;
+  const std::string& last = split.second;
   if (last.find_first_of("?*") == std::string::npos) {
     if (IsRegularFile(path)) return kTrue;
     std::string wanted = Utf8ToCp437(last);
