@@ -1,6 +1,10 @@
 #include "stamper/vor.h"
 
+#include "library/constants.h"
+#include "stamper/log_lines.h"
+#include "stamper/rename.h"
 #include "stamper/stamper.h"
+#include "stamper/startup.h"
 
 namespace morvenix {
 
@@ -11,9 +15,43 @@ void EndStamper(Stamper& stamper) {
 
 void Vor(Context& context) {
   Stamper stamper(context);
+  // The common constants are true constants (library/constants.h): they hold
+  // their values before this line already.
+  context.console.HideCursor();
+  SetIdentityTexts(stamper);
+  CheckProgramVersion(stamper.ProgramVersion);
+  stamper.snapshot = TakeSnapshot(context.clock.ReadClock());
   stamper.tail = context.CommandTail();
-  if (stamper.tail.empty()) ShowHelp(stamper);
-  PlaceText(stamper);
+
+  switch (CommandOf(stamper.tail)) {
+    case Command::kHelp:
+      ShowHelp(stamper);
+    case Command::kClock:
+      CheckClock(stamper);
+    case Command::kRename:
+      stamper.working = TailFrom(stamper.tail, Five);
+      PlanRename(stamper);
+      break;
+    case Command::kFile:
+      stamper.working = TailFrom(stamper.tail, Six);
+      PrintFileText(stamper);
+      break;
+    case Command::kRa:
+      stamper.working = TailFrom(stamper.tail, Four);
+      PrintRaEntry(stamper);
+      break;
+    case Command::kFd:
+      stamper.working = TailFrom(stamper.tail, Four);
+      PrintFdEntry(stamper);
+      break;
+    case Command::kFdDate:
+      stamper.working = TailFrom(stamper.tail, Four);
+      PrintFdDateLine(stamper);
+      break;
+    case Command::kPlace:
+      PlaceText(stamper);
+      break;
+  }
   EndStamper(stamper);
 }
 

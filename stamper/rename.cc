@@ -1,0 +1,132 @@
+#include "stamper/rename.h"
+
+#include "library/constants.h"
+#include "library/inc.h"
+#include "library/lfmt.h"
+#include "services/files.h"
+#include "stamper/codes.h"
+
+namespace morvenix {
+namespace {
+
+constexpr std::string_view kNoBlank =
+    "Must be space-delimiter between oldfile and newfile parameters.";
+constexpr std::string_view kBadCharacters =
+    "Character(s) for [newfile] are not valid for DOS file names.";
+constexpr std::string_view kNoOldFile = "[oldfile] must exist before we can rename it.";
+constexpr std::string_view kAllTaken = "Unable to rename file to prevent writing over another!";
+
+// The 16 characters that no DOS file name may hold.
+constexpr std::string_view kForbidden = " *+:;,/\\<>|?=[]\"";
+// Stands in for the new name's first period while the codes are expanded, so
+// that no code reaches across it. The blank in it cannot come from the user.
+constexpr std::string_view kPeriodProtection = " && ";
+constexpr std::size_t kBaseLength = 8;
+constexpr Integer kExtensionLength = 3;
+constexpr Integer kLastLetter = 26;
+
+// The name before its first period (all of it when it has none), and the
+// extension after that period (empty when it has none).
+Text BaseOf(std::string_view name) { return Text(name.substr(0, name.find('.'))); }
+Text ExtensionOf(std::string_view name) {
+  std::size_t period = name.find('.');
+  return period == std::string_view::npos ? Text() : Text(name.substr(period + 1));
+}
+
+// The day of the year in the extension: three digits from day 100 on, below
+// that the old extension's first character and the last two digits.
+Text DayOfYearExtension(const ClockSnapshot& snapshot, std::string_view old_extension) {
+  Text digits = LFmtInt(DayOfYear(snapshot), Three, '0');
+  if (LeftOf(digits, One) != "0") return digits;
+  return LeftOf(old_extension, One) + RightOf(digits, Two);
+}
+
+}  // namespace
+
+void ReportRenameError(Stamper& stamper, std::string_view message) {
+  Console& console = stamper.context.console;
+  console.PrintLine(EmptyText);
+  console.PrintLine(" VOR /R Command Error!");
+  console.PrintLine(EmptyText);
+  console.PrintText(" Your Command: [VOR ");
+  console.PrintText(stamper.tail);
+  console.PrintLine("]");
+  console.PrintLine(Text(SpaceChar) + Text(message));
+  console.PrintLine(" Syntax is:  VOR /R [oldfile] [newfile]");
+  console.PrintLine(" Type just VOR <Enter> for more information.");
+}
+
+void PlanRename(Stamper& stamper) {
+  const Text& working = stamper.working;
+  std::size_t blank = working.find(' ');
+  if (blank == Text::npos) return ReportRenameError(stamper, kNoBlank);
+  Text old_name = working.substr(0, blank);
+  Text pattern = working.substr(blank + 1);
+
+  // The old name may carry directories; its base and extension are those of
+  // its last part, and the new name lives in the same directory.
+  std::size_t slash = old_name.rfind('/');
+  Text directory = slash == Text::npos ? Text() : old_name.substr(0, slash + 1);
+  std::string_view old_file = std::string_view(old_name).substr(directory.size());
+
+  if (LeftOf(pattern, One) == ".") pattern = BaseOf(old_file) + pattern;
+  if (pattern.find_first_of(kForbidden) != Text::npos) {
+    return ReportRenameError(stamper, kBadCharacters);
+  }
+  if (!FileExists(old_name)) return ReportRenameError(stamper, kNoOldFile);
+  Text old_extension = ExtensionOf(old_file);
+
+  std::size_t period = pattern.find('.');
+  bool has_extension = period != Text::npos;
+  if (has_extension) pattern.replace(period, 1, kPeriodProtection);
+  ExpandCodes(pattern, stamper.snapshot);
+  if (has_extension) {
+    std::size_t protection = pattern.find(kPeriodProtection);
+    if (protection != Text::npos) pattern.replace(protection, kPeriodProtection.size(), ".");
+  }
+
+  Text base = pattern;
+  Text extension;
+  if (has_extension) {
+    std::size_t last = pattern.rfind('.');
+    if (last != Text::npos && last != 0) {
+      base = pattern.substr(0, last);
+      extension = pattern.substr(last + 1);
+    }
+    // More than one period, or a leading one.
+    if (base.find('.') != Text::npos) return ReportRenameError(stamper, kBadCharacters);
+  }
+  if (base.size() > kBaseLength) base.resize(kBaseLength);
+
+  if (extension.empty()) {
+    extension = old_extension;
+  } else if (extension == "jj") {
+    extension = DayOfYearExtension(stamper.snapshot, old_extension);
+  }
+  extension = TrimLeft(TrimRight(LeftOf(extension, kExtensionLength)));
+
+  Text new_name = base + "." + extension;
+  if (FileExists(directory + new_name)) {
+    if (base.size() == kBaseLength) base.pop_back();
+    Text letter;
+    Integer counter = Zero;
+    for (;;) {
+      new_name = base + letter + "." + extension;
+      if (!FileExists(directory + new_name)) break;
+      Inc(counter);
+      if (counter > kLastLetter) return ReportRenameError(stamper, kAllTaken);
+      letter = CharText('A' - One + counter);
+    }
+  }
+
+  Console& console = stamper.context.console;
+  console.PrintLine(EmptyText);
+  console.PrintLine(" Old File Name: [" + Upper(old_name) + "]");
+  console.PrintLine(" New File Name: [" + Upper(new_name) + "]");
+  console.PrintLine(EmptyText);
+  console.PrintLine("Command Line: [" + stamper.tail + "]");
+  console.PrintLine(EmptyText);
+  console.PrintLine(" ACTUAL RENAMING DISABLED DURING TESTING...");
+}
+
+}  // namespace morvenix
