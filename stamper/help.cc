@@ -1,7 +1,65 @@
-#include "stamper/stamper.h"
+#include "stamper/help.h"
+
+#include "library/constants.h"
+#include "library/inpcap.h"
+#include "services/maker.h"
+#include "stamper/help_pages.h"
 
 namespace morvenix {
+namespace {
 
-void ShowHelp(Stamper& stamper) { EndStamper(stamper); }
+void ShowSteps(Console& console, std::span<const help::Step> steps) {
+  for (const help::Step& step : steps) {
+    switch (step.action) {
+      case help::Action::kPrintLine:
+        console.PrintLine(step.text);
+        break;
+      case help::Action::kPrintText:
+        console.PrintText(step.text);
+        break;
+      case help::Action::kPlace:
+        console.PutText(step.text, step.row != Zero ? step.row : console.CursorRow(), One,
+                        step.colour);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void ShowBanner(Stamper& stamper) {
+  Console& console = stamper.context.console;
+  console.ClearScreen();
+  Text first_row = Text(SpaceChar) + stamper.ProgramName + Text(SpaceChar) +
+                   stamper.ProgramVersion + Text(SpaceChar) + stamper.ProgramDate +
+                   Text(maker::kStamperNotice);
+  console.PutText(first_row, One, One, help::kBannerColour);
+  console.PutText(maker::kStamperContact, Two, One, help::kBannerColour);
+  console.Locate(help::kBodyRow, One);
+}
+
+void PagePrompt(Stamper& stamper, Text& key) {
+  Console& console = stamper.context.console;
+  console.PutText(help::kPagePrompt, help::kPromptRow, One, help::kPromptColour);
+  // Closed input can never give a key: leave the pages as Escape would.
+  InpCap(console, Text(SpaceChar) + Text(EscChar), key, EscChar);
+  console.Locate(help::kPromptRow, One);
+  console.PrintText(Spaces(static_cast<Integer>(help::kPagePrompt.size())));
+  console.Locate(help::kEndRow, One);
+}
+
+void ShowHelp(Stamper& stamper) {
+  Console& console = stamper.context.console;
+  for (int page = One; page <= help::kPageCount; ++page) {
+    ShowBanner(stamper);
+    ShowSteps(console, help::PageSteps(page));
+    if (page == help::kPageCount) break;
+    Text key;
+    PagePrompt(stamper, key);
+    if (key == EscChar) EndStamper(stamper);
+  }
+  console.Locate(help::kEndRow, One);
+  EndStamper(stamper);
+}
 
 }  // namespace morvenix
