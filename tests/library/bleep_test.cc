@@ -23,9 +23,15 @@ std::string Show(const std::vector<Event>& events) {
   for (const Event& e : events) {
     if (!s.empty()) s += ' ';
     switch (e.kind) {
-      case Event::kStart: s += "start " + std::to_string(e.value); break;
-      case Event::kWait: s += "wait " + std::to_string(e.value); break;
-      case Event::kStop: s += "stop"; break;
+      case Event::kStart:
+        s += "start " + std::to_string(e.value);
+        break;
+      case Event::kWait:
+        s += "wait " + std::to_string(e.value);
+        break;
+      case Event::kStop:
+        s += "stop";
+        break;
     }
   }
   return s;
@@ -52,24 +58,26 @@ TEST_P(PlayTuneTest, DrivesTheToneOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Tunes, PlayTuneTest,
     ::testing::Values(
-        TuneCase{"Chirp", "MBt75MLL64O5ef#", kChirp},
-        TuneCase{"EmptyTuneStillStops", "", {Stop()}},
+        TuneCase{"Chirp", "MBt75MLL64O5ef#", kChirp}, TuneCase{"EmptyTuneStillStops", "", {Stop()}},
         TuneCase{"StartingSettings", "A", {Start(1760), Wait(448), Stop(), Wait(64), Stop()}},
         TuneCase{"StaccatoSixEighths", "MSC", {Start(1046), Wait(384), Stop(), Wait(128), Stop()}},
-        TuneCase{"NormalAfterLegato", "MLMNC",
-                 {Start(1046), Wait(448), Stop(), Wait(64), Stop()}},
-        TuneCase{"LegatoNotesFollowWithoutBreak", "MLL8CD",
+        TuneCase{"NormalAfterLegato", "MLMNC", {Start(1046), Wait(448), Stop(), Wait(64), Stop()}},
+        TuneCase{"LegatoNotesFollowWithoutBreak",
+                 "MLL8CD",
                  {Start(1046), Wait(256), Start(1174), Wait(256), Stop()}},
-        TuneCase{"SharpPlusAndFlat", "MLL64O6C#D+E-",
+        TuneCase{"SharpPlusAndFlat",
+                 "MLL64O6C#D+E-",
                  {Start(4434), Wait(32), Start(4978), Wait(32), Start(4978), Wait(32), Stop()}},
-        TuneCase{"BSharpAndCFlatOctaveSix", "MLL64O6B#C-",
+        TuneCase{"BSharpAndCFlatOctaveSix",
+                 "MLL64O6B#C-",
                  {Start(8372), Wait(32), Start(3952), Wait(32), Stop()}},
         // Each halving drops its fraction: 5274 / 2 / 2 / 2 = 659 (not 659.25).
-        TuneCase{"HalvingDropsFractions", "MLL64O3EO0EO0C-",
+        TuneCase{"HalvingDropsFractions",
+                 "MLL64O3EO0EO0C-",
                  {Start(659), Wait(32), Start(82), Wait(32), Start(61), Wait(32), Stop()}},
         TuneCase{"LowerCaseCommands", "ml l64 o6 c", {Start(4186), Wait(32), Stop()}},
-        TuneCase{"BlanksAndControlsSkipped", " \tMl\rL64\n O6 \x01 C ",
-                 {Start(4186), Wait(32), Stop()}},
+        TuneCase{
+            "BlanksAndControlsSkipped", " \tMl\rL64\n O6 \x01 C ", {Start(4186), Wait(32), Stop()}},
         // 409 * 8 / 3 = 1090.67: each division drops its fraction.
         TuneCase{"LengthDividesAfterTempo", "MLT75L3C", {Start(1046), Wait(1090), Stop()}},
         TuneCase{"TempoBelowThirtyTwoIgnored", "MLT31L64C", {Start(1046), Wait(32), Stop()}},
@@ -80,13 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
         TuneCase{"OctaveZero", "MLL64O0B", {Start(123), Wait(32), Stop()}},
         // "MB" is a manner letter, not the note B; "MX" likewise.
         TuneCase{"OtherMannerLetterSwallowed", "MBMXL64MLC", {Start(1046), Wait(32), Stop()}},
-        TuneCase{"HugeNumbersDoNotOverflow", "MLL99999999999999999999C T99999999999999999999 D",
+        TuneCase{"HugeNumbersDoNotOverflow",
+                 "MLL99999999999999999999C T99999999999999999999 D",
                  {Start(1046), Wait(512), Start(1174), Wait(0), Stop()}},
         TuneCase{"CommandWithoutNumberChangesNothing", "MLTLOC", {Start(1046), Wait(512), Stop()}},
         // Commands of the notation that no tune here uses pass by with their
         // numbers: pause, note number, octave steps, dots, lengths after notes.
         TuneCase{"UnusedCommandsSkipped", "MLL64P4N12><C8.", {Start(1046), Wait(32), Stop()}},
-        TuneCase{"HighBytesSkipped", "MLL64\xc4\xff" "C", {Start(1046), Wait(32), Stop()}}),
+        TuneCase{"HighBytesSkipped",
+                 "MLL64\xc4\xff"
+                 "C",
+                 {Start(1046), Wait(32), Stop()}}),
     [](const ::testing::TestParamInfo<TuneCase>& row) { return std::string(row.param.name); });
 
 TEST(TunePlayerTest, SettingsCarryFromOneTuneToTheNext) {
@@ -99,7 +111,8 @@ TEST(TunePlayerTest, SettingsCarryFromOneTuneToTheNext) {
   EXPECT_EQ(player.articulation(), 6);
   player.PlayTune("G");
   // floor(floor(30720 / 60) * 8 / 8) = 512 units, 384 sounding.
-  EXPECT_EQ(Show(recorder.events()), Show({Stop(), Start(392), Wait(384), Stop(), Wait(128), Stop()}));
+  EXPECT_EQ(Show(recorder.events()),
+            Show({Stop(), Start(392), Wait(384), Stop(), Wait(128), Stop()}));
 }
 
 TEST(BleepTest, TwoChirpsSoundTheSame) {

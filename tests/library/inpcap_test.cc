@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         InpCapCase{"LowerCaseIsUpperCased", "OT", {'o'}, "T", "O", 0},
         InpCapCase{"UpperCaseAccepted", "OT", {'T'}, "T", "T", 0},
         InpCapCase{"OthersDroppedUntilAllowed", "OT", {'x', 13, 27, ' ', 't', 'o'}, "T", "T", 1},
-        InpCapCase{"ExtendedKeysDropped", "OT", {keys::kF1, keys::kUp, keys::kDelete, 'o'}, "T",
-                   "O", 0},
+        InpCapCase{
+            "ExtendedKeysDropped", "OT", {keys::kF1, keys::kUp, keys::kDelete, 'o'}, "T", "O", 0},
         // F1 is the character 197 (256 - 59): an allowed set holding it takes F1.
         InpCapCase{"ExtendedKeyAsCharacter", "\xc5", {'a', keys::kF1}, "x", "\xc5", 0},
         InpCapCase{"EscapeAtHelpPrompt", kSpaceEsc, {'q', 27, ' '}, "\x1b", "\x1b", 1},
