@@ -1,0 +1,55 @@
+// The streaming core of the conversion: bytes of a text file in, converted
+// bytes with CR LF line ends out, in pieces of any size.
+//
+// The line rules: a line ends at CR; a LF right after it belongs to the line
+// end; a lone LF, the byte 26 and every other byte are ordinary characters and
+// go through the conversion table. Every line end is written as CR LF, also a
+// last line that has none, and an empty input gives an empty output. Nothing
+// but one bit of state is kept between pieces, so a line of any length and a
+// CR at the end of one piece with its LF at the start of the next are handled
+// alike.
+#ifndef MORVENIX_CONVERTER_LINE_CONVERTER_H_
+#define MORVENIX_CONVERTER_LINE_CONVERTER_H_
+
+#include <cstddef>
+#include <vector>
+
+namespace morvenix {
+
+class LineConverter {
+ public:
+  // The ways of computing the map; each gives the same bytes.
+  enum class Kernel { kScalar, kSsse3, kAvx2 };
+
+  // The fastest kernel this processor runs.
+  static Kernel BestKernel();
+  // Every kernel this processor runs, for tests.
+  static std::vector<Kernel> SupportedKernels();
+  static const char* KernelName(Kernel kernel);
+
+  // A kernel this processor cannot run is replaced by the best one it can.
+  explicit LineConverter(Kernel kernel = BestKernel());
+
+  // How many input bytes Convert may take when `room` bytes of output space
+  // are free: a byte gives at most two (a lone CR becomes CR LF), and a line
+  // end left open by the last piece one more. 0 when room is under 3.
+  static std::size_t InputFor(std::size_t room) { return room < 3 ? 0 : (room - 1) / 2; }
+
+  // Converts the next `size` bytes of the input into `out`, which must have
+  // room for 2 * size + 1 bytes, and gives the number of bytes written.
+  std::size_t Convert(const char* in, std::size_t size, char* out);
+  // Ends the output after the last piece: the line end of a last line that
+  // had none (at most 2 bytes into `out`). The converter then starts afresh.
+  std::size_t Finish(char* out);
+
+ private:
+  Kernel kernel_;
+  // The last byte taken was a CR and its LF is still to be written.
+  bool pending_lf_ = false;
+  // Something has been written since the last line end.
+  bool line_open_ = false;
+};
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_CONVERTER_LINE_CONVERTER_H_
