@@ -51,7 +51,9 @@ void ReportRenameError(Stamper& stamper, std::string_view message) {
   console.PrintText(" Your Command: [VOR ");
   console.PrintText(stamper.tail);
   console.PrintLine("]");
-  console.PrintLine(Text(SpaceChar) + Text(message));
+  Text message_line(SpaceChar);
+  message_line += message;
+  console.PrintLine(message_line);
   console.PrintLine(" Syntax is:  VOR /R [oldfile] [newfile]");
   console.PrintLine(" Type just VOR <Enter> for more information.");
 }

@@ -99,14 +99,21 @@ Text MixedCase(std::string_view code) {
   return t;
 }
 
+// The text between "<" and ">", so that a test sees what stays around a code.
+Text Framed(std::string_view text) {
+  Text framed = "<";
+  framed += text;
+  framed += ">";
+  return framed;
+}
+
 TEST(ExpandCodesTest, EveryCodeAtEveryInstantInEveryCase) {
   EXPECT_EQ(std::size(kCodeRows), 31u);
   for (const CodeRow& row : kCodeRows) {
     for (std::size_t i = 0; i < kInstants.size(); ++i) {
       for (const Text& written : {Text(row.code), UpperCase(row.code), MixedCase(row.code)}) {
         // Text around the code keeps its place and its case.
-        EXPECT_EQ(Expanded("<" + written + ">", kInstants[i]),
-                  "<" + std::string(row.expected[i]) + ">")
+        EXPECT_EQ(Expanded(Framed(written), kInstants[i]), Framed(row.expected[i]))
             << "code \"" << written << "\" at instant " << i;
       }
     }
