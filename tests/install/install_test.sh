@@ -65,6 +65,10 @@ $warnings"
     shown=$(mandoc -T utf8 "$page")
   fi
   printf '%s\n' "$shown" | grep -Eq "^ *$name +- " || fail "$name.1 shows no NAME line for $name"
+  # The NAME line is what whatis and apropos find the page by.
+  if command -v lexgrog >/dev/null 2>&1; then
+    lexgrog "$page" | grep -Eq ": \"$name - .+\"\$" || fail "$name.1 has a NAME line that whatis cannot read"
+  fi
   for section in SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
     printf '%s\n' "$shown" | grep -q "^$section" || fail "$name.1 has no $section section"
   done
