@@ -17,14 +17,15 @@ constexpr std::string_view kProgramYear = "1992";
 
 // The version once more, each byte complemented, so that an edit of the
 // version text inside the program file leaves this copy as it was.
-constexpr std::array<unsigned char, 6> Complemented(std::string_view text) {
-  std::array<unsigned char, 6> bytes{};
+using VersionBytes = std::array<unsigned char, kProgramVersion.size()>;
+constexpr VersionBytes Complemented(std::string_view text) {
+  VersionBytes bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<unsigned char>(~static_cast<unsigned char>(text[i]));
   }
   return bytes;
 }
-constexpr std::array<unsigned char, 6> kVersionReference = Complemented("1.03nc");
+constexpr VersionBytes kVersionReference = Complemented("1.03nc");
 
 Text ReferenceVersion() {
   Text version;
