@@ -31,12 +31,15 @@ constexpr std::array<Byte, 256> kKernelMap = BuildKernelMap();
 // lookup at all.
 struct NibbleTables {
   int count = 0;
-  std::array<Byte, 16> base{};                     // high nibble << 4
+  // High nibble << 4 of each, less that of the one before: the kernels step
+  // from one to the next, which needs fewer constants than one per nibble.
+  std::array<Byte, 16> step{};
   std::array<std::array<Byte, 16>, 16> change{};  // per nibble, by low nibble
 };
 
 constexpr NibbleTables BuildNibbleTables() {
   NibbleTables tables;
+  int previous = 0;
   for (int high = 0; high < 16; ++high) {
     std::array<Byte, 16> change{};
     bool any = false;
@@ -46,7 +49,8 @@ constexpr NibbleTables BuildNibbleTables() {
       any = any || change[low] != 0;
     }
     if (!any) continue;
-    tables.base[tables.count] = static_cast<Byte>(high << 4);
+    tables.step[tables.count] = static_cast<Byte>((high << 4) - previous);
+    previous = high << 4;
     tables.change[tables.count] = change;
     ++tables.count;
   }
@@ -94,11 +98,9 @@ const Byte* ScalarRun(const Byte* p, const Byte* stop, const Byte* end, Byte*& o
 [[gnu::target("avx2")]] const Byte* Avx2Blocks(const Byte* p, const Byte* end, Byte*& out) {
   constexpr int kCount = kNibbles.count;
   __m256i change[kCount];
-  __m256i base[kCount];
   for (int k = 0; k < kCount; ++k) {
     change[k] = _mm256_broadcastsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.change[k].data())));
-    base[k] = _mm256_set1_epi8(static_cast<char>(kNibbles.base[k]));
   }
   const __m256i bias = _mm256_set1_epi8(0x70);
   const __m256i cr = _mm256_set1_epi8('\r');
@@ -117,12 +119,15 @@ const Byte* ScalarRun(const Byte* p, const Byte* stop, const Byte* end, Byte*& o
       p = ScalarRun(p, p + 32, end, o, ignored);
       continue;
     }
-    // A code of high nibble h lands in 0x70..0x7F, giving its entry; every
-    // other code saturates past 0x7F, where the shuffle gives 0.
+    // With the nibble's base taken off, a code of that high nibble lands in
+    // 0x70..0x7F after the biased add and gives its entry; every other code
+    // lands at 0x80 or past it, where the shuffle gives 0.
     __m256i diff = _mm256_setzero_si256();
+    __m256i offset = v;
 #pragma GCC unroll 16
     for (int k = 0; k < kCount; ++k) {
-      __m256i index = _mm256_adds_epu8(_mm256_sub_epi8(v, base[k]), bias);
+      offset = _mm256_sub_epi8(offset, _mm256_set1_epi8(static_cast<char>(kNibbles.step[k])));
+      __m256i index = _mm256_adds_epu8(offset, bias);
       diff = _mm256_or_si256(diff, _mm256_shuffle_epi8(change[k], index));
     }
     // The byte before each position is a CR: shift the CR mask up one byte
@@ -145,10 +150,8 @@ const Byte* ScalarRun(const Byte* p, const Byte* stop, const Byte* end, Byte*& o
 [[gnu::target("ssse3")]] const Byte* Ssse3Blocks(const Byte* p, const Byte* end, Byte*& out) {
   constexpr int kCount = kNibbles.count;
   __m128i change[kCount];
-  __m128i base[kCount];
   for (int k = 0; k < kCount; ++k) {
     change[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.change[k].data()));
-    base[k] = _mm_set1_epi8(static_cast<char>(kNibbles.base[k]));
   }
   const __m128i bias = _mm_set1_epi8(0x70);
   const __m128i cr = _mm_set1_epi8('\r');
@@ -167,9 +170,11 @@ const Byte* ScalarRun(const Byte* p, const Byte* stop, const Byte* end, Byte*& o
       continue;
     }
     __m128i diff = _mm_setzero_si128();
+    __m128i offset = v;
 #pragma GCC unroll 16
     for (int k = 0; k < kCount; ++k) {
-      __m128i index = _mm_adds_epu8(_mm_sub_epi8(v, base[k]), bias);
+      offset = _mm_sub_epi8(offset, _mm_set1_epi8(static_cast<char>(kNibbles.step[k])));
+      __m128i index = _mm_adds_epu8(offset, bias);
       diff = _mm_or_si128(diff, _mm_shuffle_epi8(change[k], index));
     }
     __m128i after_cr = _mm_slli_si128(is_cr, 1);

@@ -6,31 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "converter/conversion_table.h"
+#include "tests/converter/reference_conversion.h"
 
 namespace morvenix {
 namespace {
 
 using Kernel = LineConverter::Kernel;
 
-// The rules read literally: take lines up to each CR (dropping a LF right
-// after it), convert every byte of the line, write it with CR LF, until no
-// byte is left.
-std::string Reference(const std::string& in) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < in.size()) {
-    std::string line;
-    while (at < in.size() && in[at] != '\r') line += in[at++];
-    if (at < in.size()) {
-      ++at;
-      if (at < in.size() && in[at] == '\n') ++at;
-    }
-    for (char& c : line) c = static_cast<char>(kConversionMap[static_cast<unsigned char>(c)]);
-    out += line + "\r\n";
-  }
-  return out;
-}
+using testing::ReferenceConversion;
 
 // Converts `in` in pieces of `piece` bytes, each into an output buffer of
 // exactly the room the contract asks for.
@@ -86,7 +69,7 @@ class LineConverterTest : public ::testing::TestWithParam<Kernel> {};
 TEST_P(LineConverterTest, LineCasesInOnePiece) {
   for (const LineCase& c : kLineCases) {
     EXPECT_EQ(ConvertInPieces(GetParam(), c.in, c.in.size() + 1), c.out) << c.name;
-    EXPECT_EQ(Reference(c.in), c.out) << c.name << " (reference)";
+    EXPECT_EQ(ReferenceConversion(c.in), c.out) << c.name << " (reference)";
   }
 }
 
@@ -107,10 +90,10 @@ TEST_P(LineConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
     for (std::size_t offset = 0; offset < 70; ++offset) {
       std::string in = std::string(offset, '\xcd') + end + std::string(90, 'a') + end +
                        std::string(40, '\xb3');
-      std::string expected = Reference(in);
+      std::string expected = ReferenceConversion(in);
       for (std::size_t piece : {1, 2, 15, 16, 17, 31, 32, 33, 34, 48, 64, 65, 66, 200}) {
         ASSERT_EQ(ConvertInPieces(GetParam(), in, piece), expected)
-            << "line end " << testing::PrintToString(end) << " at " << offset << ", pieces of "
+            << "line end " << ::testing::PrintToString(end) << " at " << offset << ", pieces of "
             << piece;
       }
     }
@@ -127,11 +110,11 @@ TEST_P(LineConverterTest, RandomTextsMatchTheRules) {
     std::size_t length = random() % 300;
     std::string in;
     for (std::size_t i = 0; i < length; ++i) in += alphabet[random() % alphabet.size()];
-    std::string expected = Reference(in);
+    std::string expected = ReferenceConversion(in);
     for (std::size_t piece : {1, 7, 33, 64, 100, 301}) {
       ASSERT_EQ(ConvertInPieces(GetParam(), in, piece), expected)
           << "round " << round << ", pieces of " << piece << ", input "
-          << testing::PrintToString(in);
+          << ::testing::PrintToString(in);
     }
   }
 }
@@ -144,7 +127,7 @@ TEST_P(LineConverterTest, AllByteValuesInALongLine) {
       if (code != '\r') in += static_cast<char>(code);
     }
   }
-  EXPECT_EQ(ConvertInPieces(GetParam(), in, in.size()), Reference(in));
+  EXPECT_EQ(ConvertInPieces(GetParam(), in, in.size()), ReferenceConversion(in));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, LineConverterTest,

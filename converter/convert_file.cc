@@ -1,0 +1,56 @@
+#include "converter/convert_file.h"
+
+#include <algorithm>
+
+namespace morvenix {
+namespace {
+
+ConversionResult Failed(ConversionResult::Failure failure, const std::string& reason) {
+  return ConversionResult{failure, reason};
+}
+
+}  // namespace
+
+ConversionResult ConvertFile(std::string_view input_name, std::string_view output_name,
+                             const ConversionBuffers& buffers, LineConverter::Kernel kernel) {
+  using Failure = ConversionResult::Failure;
+  StreamInput input(buffers.input);
+  if (!input.Open(input_name)) return Failed(Failure::kInput, input.reason());
+  ReplacementFile output(std::max<std::size_t>(buffers.output, 4));
+  if (!output.Begin(output_name)) return Failed(Failure::kOutput, output.reason());
+  LineConverter converter(kernel);
+
+  // Bytes in the current output buffer. It is handed to the writer when the
+  // next piece would no longer fit well, so that writes stay large.
+  std::size_t used = 0;
+  auto submit = [&] {
+    bool written = output.Submit(used);
+    used = 0;
+    return written;
+  };
+  for (;;) {
+    std::string_view piece;
+    if (!input.Next(piece)) return Failed(Failure::kInput, input.reason());
+    if (piece.empty()) break;
+    std::size_t size = piece.size();
+    std::size_t done = 0;
+    while (done < size) {
+      std::size_t room = output.capacity() - used;
+      std::size_t take = std::min(size - done, LineConverter::InputFor(room));
+      if (take == 0 || (take < size - done && room < output.capacity() / 4)) {
+        if (!submit()) return Failed(Failure::kOutput, output.reason());
+        continue;
+      }
+      used += converter.Convert(piece.data() + done, take, output.buffer() + used);
+      done += take;
+    }
+  }
+  if (output.capacity() - used < 2 && !submit()) {
+    return Failed(Failure::kOutput, output.reason());
+  }
+  used += converter.Finish(output.buffer() + used);
+  if (!submit() || !output.Commit()) return Failed(Failure::kOutput, output.reason());
+  return ConversionResult{};
+}
+
+}  // namespace morvenix

@@ -1,0 +1,43 @@
+// ConvertFile: a whole text file converted into another, streamed in big
+// buffers so that a file of any size, and a line of any length, takes the same
+// small amount of memory. The output file is replaced only when the whole
+// conversion has succeeded; the input may be the output itself.
+#ifndef MORVENIX_CONVERTER_CONVERT_FILE_H_
+#define MORVENIX_CONVERTER_CONVERT_FILE_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "converter/line_converter.h"
+#include "services/stream_file.h"
+#include "services/text.h"
+
+namespace morvenix {
+
+struct ConversionResult {
+  enum class Failure { kNone, kInput, kOutput };
+  // Which file failed, if any, and the system's reason ("Permission denied").
+  Failure failure = Failure::kNone;
+  Text reason;
+
+  bool ok() const { return failure == Failure::kNone; }
+};
+
+// Buffer sizes; the defaults are those of the program, tests make them small
+// to put piece boundaries anywhere.
+struct ConversionBuffers {
+  std::size_t input = kStreamBufferSize;   // at least 1
+  std::size_t output = kStreamBufferSize;  // at least 4
+};
+
+// Converts the file the input name means into the one the output name means
+// (names as typed, mapped as files.h says), by the conversion table and the
+// line rules of line_converter.h. On a failure to open, read, create or write,
+// the conversion stops and an existing output is left as it was.
+ConversionResult ConvertFile(std::string_view input_name, std::string_view output_name,
+                             const ConversionBuffers& buffers = {},
+                             LineConverter::Kernel kernel = LineConverter::BestKernel());
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_CONVERTER_CONVERT_FILE_H_

@@ -1,0 +1,212 @@
+#include "converter/convert_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "tests/converter/file_faults.h"
+#include "tests/converter/reference_conversion.h"
+#include "tests/support/subprocess.h"
+
+namespace morvenix {
+namespace {
+
+using testing::FileSizeLimit;
+using testing::PermissionsObeyed;
+using testing::ReferenceConversion;
+using testing::TempDir;
+using Failure = ConversionResult::Failure;
+
+// Text with CR LF, lone CR and lone LF line ends, box drawings, control
+// codes and one line far longer than any buffer of the tests.
+std::string MixedText() {
+  std::string text;
+  std::mt19937 random(437);
+  const std::string pieces[] = {"\r\n", "\r", "\n", "abc", "\xc9\xcd\xcd\xbb", "\xb3 \xb3",
+                                "\t", "\x1a", std::string(1, '\0'), "\x82\x9c", "\xdb\xdf"};
+  for (int i = 0; i < 3000; ++i) text += pieces[random() % std::size(pieces)];
+  text += std::string(5000, '\xc4') + "\r\n" + "last line";
+  return text;
+}
+
+unsigned Mode(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+struct BufferCase {
+  const char* name;
+  ConversionBuffers buffers;
+};
+
+// Pieces and output buffers of every awkward size: a CR at the end of one and
+// its LF at the start of the next, output buffers that fill up mid-piece.
+TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
+  const BufferCase cases[] = {
+      {"one-byte pieces, smallest output", {1, 4}},
+      {"odd sizes", {3, 5}},
+      {"pieces shorter than a block", {7, 16}},
+      {"pieces of a block and one", {33, 64}},
+      {"output smaller than a piece", {4096, 100}},
+      {"program sizes", {}},
+  };
+  TempDir dir;
+  std::string text = MixedText();
+  dir.Write("in.txt", text);
+  for (const BufferCase& c : cases) {
+    for (LineConverter::Kernel kernel : LineConverter::SupportedKernels()) {
+      ConversionResult result = ConvertFile(dir.File("in.txt"), dir.File("out.txt"), c.buffers, kernel);
+      ASSERT_TRUE(result.ok()) << c.name << ": " << result.reason;
+      EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
+          << c.name << ", " << LineConverter::KernelName(kernel);
+    }
+  }
+}
+
+TEST(ConvertFileTest, EmptyInputGivesAnEmptyOutput) {
+  TempDir dir;
+  dir.Write("in.txt", "");
+  dir.Write("out.txt", "old");
+  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("out.txt")).ok());
+  EXPECT_EQ(dir.Read("out.txt"), "");
+}
+
+TEST(ConvertFileTest, InputMayBeTheOutput) {
+  TempDir dir;
+  std::string text = MixedText();
+  dir.Write("same.txt", text);
+  ASSERT_TRUE(ConvertFile(dir.File("same.txt"), dir.File("same.txt"), {64, 64}).ok());
+  EXPECT_EQ(dir.Read("same.txt"), ReferenceConversion(text));
+  EXPECT_EQ(dir.Snapshot().size(), 1u) << "nothing left beside it";
+}
+
+TEST(ConvertFileTest, ExistingOutputKeepsItsPermissions) {
+  TempDir dir;
+  dir.Write("in.txt", "AB\r\n");
+  for (unsigned mode : {0640u, 0604u, 0755u}) {
+    dir.Write("out.txt", "old");
+    chmod(dir.File("out.txt").c_str(), mode);
+    ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("out.txt")).ok());
+    EXPECT_EQ(Mode(dir.File("out.txt")), mode) << std::oct << mode;
+  }
+}
+
+TEST(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
+  TempDir dir;
+  dir.Write("in.txt", "AB\r\n");
+  mode_t mask = umask(022);
+  ConversionResult result = ConvertFile(dir.File("in.txt"), dir.File("new.txt"));
+  umask(mask);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(Mode(dir.File("new.txt")), 0644u);
+}
+
+TEST(ConvertFileTest, OutputThroughASymbolicLinkReplacesItsTarget) {
+  TempDir dir;
+  dir.Write("in.txt", "\xc4\r\n");
+  std::filesystem::create_directory(dir.File("sub"));
+  dir.Write("sub/target.txt", "old");
+  std::filesystem::create_symlink("sub/target.txt", dir.File("link.txt"));
+  std::filesystem::create_symlink("nowhere.txt", dir.File("dangling.txt"));
+
+  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("link.txt")).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
+  EXPECT_EQ(dir.Read("sub/target.txt"), "-\r\n");
+
+  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("dangling.txt")).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.txt")));
+  EXPECT_EQ(dir.Read("nowhere.txt"), "-\r\n");
+}
+
+TEST(ConvertFileTest, NamesDifferingOnlyInCaseMeanTheFile) {
+  TempDir dir;
+  dir.Write("In.Txt", "\xcd");
+  dir.Write("OUT.TXT", "old");
+  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("out.txt")).ok());
+  EXPECT_EQ(dir.Read("OUT.TXT"), "=\r\n");
+}
+
+TEST(ConvertFileTest, AnOutputThatIsNoRegularFileIsWrittenDirectly) {
+  TempDir dir;
+  dir.Write("in.txt", "AB\r\n");
+  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), "/dev/null").ok());
+  struct stat st {};
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+struct FailureCase {
+  const char* name;
+  std::string input;   // relative to the test directory
+  std::string output;  // relative to the test directory
+  Failure failure;
+  std::string reason;
+};
+
+// Every failure names the file and the system's reason, and leaves the old
+// output, and nothing else, in the directory.
+TEST(ConvertFileTest, FailuresLeaveTheOldOutput) {
+  const FailureCase cases[] = {
+      {"input missing", "missing.txt", "out.txt", Failure::kInput, "No such file or directory"},
+      {"input a directory", "dir", "out.txt", Failure::kInput, "Is a directory"},
+      {"output directory missing", "in.txt", "nodir/out.txt", Failure::kOutput,
+       "No such file or directory"},
+      {"output a directory", "in.txt", "dir", Failure::kOutput, "Is a directory"},
+      {"output inside a file", "in.txt", "in.txt/out.txt", Failure::kOutput, "Not a directory"},
+  };
+  for (const FailureCase& c : cases) {
+    TempDir dir;
+    dir.Write("in.txt", "AB\r\n");
+    dir.Write("out.txt", "old");
+    std::filesystem::create_directory(dir.File("dir"));
+    auto before = dir.Snapshot();
+    ConversionResult result = ConvertFile(dir.File(c.input), dir.File(c.output));
+    EXPECT_EQ(result.failure, c.failure) << c.name;
+    EXPECT_EQ(result.reason, c.reason) << c.name;
+    EXPECT_EQ(dir.Snapshot(), before) << c.name;
+  }
+}
+
+TEST(ConvertFileTest, ReadOnlyDirectoryLeavesTheOldOutput) {
+  TempDir dir;
+  dir.Write("in.txt", "AB\r\n");
+  std::filesystem::create_directory(dir.File("ro"));
+  dir.Write("ro/out.txt", "old");
+  chmod(dir.File("ro").c_str(), 0555);
+  ConversionResult result;
+  {
+    PermissionsObeyed obeyed;
+    result = ConvertFile(dir.File("in.txt"), dir.File("ro/out.txt"));
+  }
+  EXPECT_EQ(result.failure, Failure::kOutput);
+  EXPECT_EQ(result.reason, "Permission denied");
+  EXPECT_EQ(dir.Read("ro/out.txt"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("ro")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// A file size limit fails the writes as a full disk does, midway through a
+// file of several buffers.
+TEST(ConvertFileTest, FullDiskMidwayLeavesTheOldOutput) {
+  TempDir dir;
+  dir.Write("in.txt", std::string(3 << 20, 'a'));
+  dir.Write("out.txt", "old");
+  ConversionResult result;
+  {
+    FileSizeLimit limit(1 << 20);
+    result = ConvertFile(dir.File("in.txt"), dir.File("out.txt"), {1 << 18, 1 << 18});
+  }
+  EXPECT_EQ(result.failure, Failure::kOutput);
+  EXPECT_EQ(result.reason, "File too large");
+  EXPECT_EQ(dir.Read("out.txt"), "old");
+  EXPECT_EQ(dir.Snapshot().size(), 2u) << "the new file is gone";
+}
+
+}  // namespace
+}  // namespace morvenix
