@@ -115,26 +115,45 @@ Text Replacement(const Code& code, const ClockSnapshot& s) {
   return result;
 }
 
-// One pass: the first code of the table that occurs anywhere in the text is
-// replaced at its leftmost place. False when no code occurs.
-bool ReplaceFirstCode(Text& working, const ClockSnapshot& snapshot) {
-  Text lower = Lower(working);
-  for (const Code& code : kCodes) {
-    std::size_t at = lower.find(code.code);
-    if (at != Text::npos) {
-      working.replace(at, code.code.size(), Replacement(code, snapshot));
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void ExpandCodes(Text& working, const ClockSnapshot& snapshot) {
-  // Every replacement holds fewer of the letters that codes are made of than
-  // the code it replaces, so the passes always come to an end.
-  while (ReplaceFirstCode(working, snapshot)) {
+  // Each pass replaces the leftmost occurrence of the first code of the table
+  // that occurs anywhere. The codes tried in vain before it occur nowhere, and
+  // stay so afterwards except where an occurrence overlaps the replacement,
+  // so later passes look for them there only. Every replacement holds fewer
+  // of the letters that codes are made of than the code it replaces, so the
+  // passes always come to an end.
+  Text lower = Lower(working);
+  std::size_t absent = 0;  // codes before this one occur only across the span
+  std::size_t span_begin = 0;
+  std::size_t span_end = 0;
+  for (;;) {
+    std::size_t index = std::size(kCodes);
+    std::size_t at = Text::npos;
+    for (std::size_t i = 0; i < absent && at == Text::npos; ++i) {
+      std::string_view code = kCodes[i].code;
+      std::size_t from = span_begin + 1 > code.size() ? span_begin + 1 - code.size() : 0;
+      std::size_t found =
+          std::string_view(lower).substr(from, span_end + code.size() - 1 - from).find(code);
+      if (found != std::string_view::npos) {
+        index = i;
+        at = from + found;
+      }
+    }
+    for (std::size_t i = absent; i < std::size(kCodes) && at == Text::npos; ++i) {
+      at = lower.find(kCodes[i].code);
+      index = i;
+    }
+    if (at == Text::npos) return;
+
+    const Code& code = kCodes[index];
+    Text replacement = Replacement(code, snapshot);
+    working.replace(at, code.code.size(), replacement);
+    lower.replace(at, code.code.size(), Lower(replacement));
+    absent = index;
+    span_begin = at;
+    span_end = at + replacement.size();
   }
 }
 

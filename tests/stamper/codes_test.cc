@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <random>
 #include <string>
 
 namespace morvenix {
@@ -150,6 +151,62 @@ TEST(ExpandCodesTest, OrderOfTrialAndLaterPasses) {
       {"Gregorian day of year in 2100", "jjj", MakeReading(2100, 3, 1), "060"},
   };
   for (const Case& c : cases) EXPECT_EQ(Expanded(c.text, c.at), c.expected) << c.name;
+}
+
+// The passes as the rule states them, one code per pass, each pass lowering
+// the whole text and trying the table from its first entry; a lone code's
+// replacement is taken from ExpandCodes itself.
+Text ExpandedPassByPass(Text text, const ClockReading& reading) {
+  for (;;) {
+    Text lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool replaced = false;
+    for (const CodeRow& row : kCodeRows) {
+      std::size_t at = lower.find(row.code);
+      if (at == std::string::npos) continue;
+      text.replace(at, std::string_view(row.code).size(), Expanded(row.code, reading));
+      replaced = true;
+      break;
+    }
+    if (!replaced) return text;
+  }
+}
+
+TEST(ExpandCodesTest, SameAsPassByPassOnTextsOfCodesAndTheirPieces) {
+  // Whole codes, pieces of codes and single characters in any case, so that
+  // codes overlap, touch and form again from their replacements.
+  const std::string characters = "dmyjhs@$-., :onx";
+  std::mt19937 random(20240229);
+  auto any = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int i = 0; i < 5000; ++i) {
+    Text text;
+    for (std::size_t pieces = any(8); pieces > 0; --pieces) {
+      std::string_view code = kCodeRows[any(std::size(kCodeRows))].code;
+      Text piece;
+      switch (any(3)) {
+        case 0:
+          piece = code;
+          break;
+        case 1: {
+          std::size_t from = any(code.size());
+          piece = code.substr(from, 1 + any(code.size() - from));
+          break;
+        }
+        default:
+          piece = characters.substr(any(characters.size()), 1);
+      }
+      for (char& c : piece) {
+        if (any(2) == 0) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      }
+      text += piece;
+    }
+    // Each month in turn, for the names that end in letters codes are made
+    // of ("May" before "yyy"), at am and pm hours.
+    int month = 1 + i % 12;
+    ClockReading at = MakeReading(1990 + i % 13, month, 1 + i % 28, (i * 7) % 24, i % 60, i % 60);
+    ASSERT_EQ(Expanded(text, at), ExpandedPassByPass(text, at))
+        << "text \"" << text << "\" in month " << month;
+  }
 }
 
 TEST(ExpandCodesTest, ExpandedTextHasNoCodeLeft) {
