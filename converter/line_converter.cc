@@ -132,8 +132,7 @@ const Byte* ScalarRun(const Byte* p, const Byte* stop, const Byte* end, Byte*& o
     }
     // The byte before each position is a CR: shift the CR mask up one byte
     // across both lanes.
-    __m256i after_cr =
-        _mm256_alignr_epi8(is_cr, _mm256_permute2x128_si256(is_cr, is_cr, 0x08), 15);
+    __m256i after_cr = _mm256_alignr_epi8(is_cr, _mm256_permute2x128_si256(is_cr, is_cr, 0x08), 15);
     diff = _mm256_xor_si256(diff, _mm256_and_si256(after_cr, fix));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_xor_si256(v, diff));
     o += 32;

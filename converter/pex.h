@@ -1,4 +1,16 @@
-// PEX: the program's main module.
+// PEX: the converter's main module. It shows its title, then asks for a file
+// to convert and a file to save to, asks before overwriting, converts (see
+// convert_file.h), chirps, and asks again until an empty answer ends it. "/T"
+// shows the conversion table instead.
+//
+// All of it is standard output and the keyboard, so it runs the same from a
+// pipe: `printf 'in.txt\nout.txt\n\n' | pex`. On a standard input that is not
+// a terminal its bytes are the keys, in order: a name is the bytes up to a LF
+// (a CR before it dropped), and the answer to a question is the next byte that
+// is one of its keys, with no line end after it; bytes that are not are
+// dropped. So `printf 'in.txt\nout.txt\nOnext.txt\nnext.out\n\n'` overwrites
+// out.txt. At the end of the input every name is empty and the program ends;
+// the overwrite question then counts as "T", so nothing is overwritten.
 #ifndef MORVENIX_CONVERTER_PEX_H_
 #define MORVENIX_CONVERTER_PEX_H_
 
@@ -6,7 +18,7 @@
 
 namespace morvenix {
 
-// The whole program; ends through EndProgram.
+// The whole program; ends through EndProgram with status 0 at an empty answer.
 void Pex(Context& context);
 
 }  // namespace morvenix

@@ -53,14 +53,15 @@ int ResolveLinks(std::string& path) {
 int CreateBeside(const std::string& directory, const std::string& base, std::string& created) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
-                       (static_cast<unsigned long>(getpid()) << 20);
+  unsigned long seed =
+      static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
   // Names stay well inside the usual 255-byte limit.
   std::string stem = directory + "." + base.substr(0, 200) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     seed = seed * 6364136223846793005UL + 1442695040888963407UL;
     char suffix[16];
-    for (int i = 0; i < 8; ++i) suffix[i] = "0123456789abcdefghijklmnopqrstuv"[(seed >> (i * 5 + 20)) & 31];
+    for (int i = 0; i < 8; ++i)
+      suffix[i] = "0123456789abcdefghijklmnopqrstuv"[(seed >> (i * 5 + 20)) & 31];
     suffix[8] = '\0';
     created = stem + suffix + "~";
     int fd = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

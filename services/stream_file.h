@@ -71,7 +71,7 @@ class StreamInput {
   PageBuffer buffers_[2];
   Slot slots_[2];
   int fd_ = -1;
-  int next_ = 0;       // the slot Next gives out next
+  int next_ = 0;          // the slot Next gives out next
   bool holding_ = false;  // the caller has the other slot
   std::string reason_;
 
@@ -125,8 +125,8 @@ class ReplacementFile {
   PageBuffer buffers_[2];
   int current_ = 0;
   int fd_ = -1;
-  bool direct_ = false;   // the target itself is written
-  bool replaces_ = false; // an existing regular file is replaced
+  bool direct_ = false;    // the target itself is written
+  bool replaces_ = false;  // an existing regular file is replaced
   unsigned mode_ = 0;
   unsigned owner_ = 0;
   unsigned group_ = 0;

@@ -26,8 +26,17 @@ using Failure = ConversionResult::Failure;
 std::string MixedText() {
   std::string text;
   std::mt19937 random(437);
-  const std::string pieces[] = {"\r\n", "\r", "\n", "abc", "\xc9\xcd\xcd\xbb", "\xb3 \xb3",
-                                "\t", "\x1a", std::string(1, '\0'), "\x82\x9c", "\xdb\xdf"};
+  const std::string pieces[] = {"\r\n",
+                                "\r",
+                                "\n",
+                                "abc",
+                                "\xc9\xcd\xcd\xbb",
+                                "\xb3 \xb3",
+                                "\t",
+                                "\x1a",
+                                std::string(1, '\0'),
+                                "\x82\x9c",
+                                "\xdb\xdf"};
   for (int i = 0; i < 3000; ++i) text += pieces[random() % std::size(pieces)];
   text += std::string(5000, '\xc4') + "\r\n" + "last line";
   return text;
@@ -48,19 +57,17 @@ struct BufferCase {
 // its LF at the start of the next, output buffers that fill up mid-piece.
 TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
   const BufferCase cases[] = {
-      {"one-byte pieces, smallest output", {1, 4}},
-      {"odd sizes", {3, 5}},
-      {"pieces shorter than a block", {7, 16}},
-      {"pieces of a block and one", {33, 64}},
-      {"output smaller than a piece", {4096, 100}},
-      {"program sizes", {}},
+      {"one-byte pieces, smallest output", {1, 4}}, {"odd sizes", {3, 5}},
+      {"pieces shorter than a block", {7, 16}},     {"pieces of a block and one", {33, 64}},
+      {"output smaller than a piece", {4096, 100}}, {"program sizes", {}},
   };
   TempDir dir;
   std::string text = MixedText();
   dir.Write("in.txt", text);
   for (const BufferCase& c : cases) {
     for (LineConverter::Kernel kernel : LineConverter::SupportedKernels()) {
-      ConversionResult result = ConvertFile(dir.File("in.txt"), dir.File("out.txt"), c.buffers, kernel);
+      ConversionResult result =
+          ConvertFile(dir.File("in.txt"), dir.File("out.txt"), c.buffers, kernel);
       ASSERT_TRUE(result.ok()) << c.name << ": " << result.reason;
       EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
           << c.name << ", " << LineConverter::KernelName(kernel);

@@ -50,8 +50,12 @@ const LineCase kLineCases[] = {
     {"LF-only lines are one line", "A\nB\nC\n", "A^B^C^\r\n"},
     {"LF before CR is ordinary", "A\n\r\n", "A^\r\n"},
     {"LF CR is ordinary LF then line end", "\n\r", "^\r\n"},
-    {"26 is ordinary and the file goes on", "A\x1a" "B\r\n\x1a", "A^B\r\n^\r\n"},
-    {"tab becomes ^, form feed and NUL stay", std::string("\t\f\0x", 4), std::string("^\f\0x\r\n", 6)},
+    {"26 is ordinary and the file goes on",
+     "A\x1a"
+     "B\r\n\x1a",
+     "A^B\r\n^\r\n"},
+    {"tab becomes ^, form feed and NUL stay", std::string("\t\f\0x", 4),
+     std::string("^\f\0x\r\n", 6)},
     {"only a CR", "\r", "\r\n"},
     {"only a LF", "\n", "^\r\n"},
     {"only CR LF", "\r\n", "\r\n"},
@@ -76,7 +80,8 @@ TEST_P(LineConverterTest, LineCasesInOnePiece) {
 TEST_P(LineConverterTest, LineCasesInPiecesOfEverySize) {
   for (const LineCase& c : kLineCases) {
     for (std::size_t piece = 1; piece <= c.in.size(); ++piece) {
-      EXPECT_EQ(ConvertInPieces(GetParam(), c.in, piece), c.out) << c.name << ", pieces of " << piece;
+      EXPECT_EQ(ConvertInPieces(GetParam(), c.in, piece), c.out)
+          << c.name << ", pieces of " << piece;
     }
   }
 }
@@ -88,8 +93,8 @@ TEST_P(LineConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
   const std::string ends[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r", "\r\n\r"};
   for (const std::string& end : ends) {
     for (std::size_t offset = 0; offset < 70; ++offset) {
-      std::string in = std::string(offset, '\xcd') + end + std::string(90, 'a') + end +
-                       std::string(40, '\xb3');
+      std::string in =
+          std::string(offset, '\xcd') + end + std::string(90, 'a') + end + std::string(40, '\xb3');
       std::string expected = ReferenceConversion(in);
       for (std::size_t piece : {1, 2, 15, 16, 17, 31, 32, 33, 34, 48, 64, 65, 66, 200}) {
         ASSERT_EQ(ConvertInPieces(GetParam(), in, piece), expected)
@@ -103,8 +108,8 @@ TEST_P(LineConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
 // Random texts over the bytes that matter (line ends, converted and
 // unchanged codes), against the rules read literally.
 TEST_P(LineConverterTest, RandomTextsMatchTheRules) {
-  const std::string alphabet = std::string("\r\n\r\n\r\na \x1a\t\f\xc4\xcd\xb3\xdb\xff\x7f\x82") +
-                               std::string(1, '\0');
+  const std::string alphabet =
+      std::string("\r\n\r\n\r\na \x1a\t\f\xc4\xcd\xb3\xdb\xff\x7f\x82") + std::string(1, '\0');
   std::mt19937 random(20240613);
   for (int round = 0; round < 400; ++round) {
     std::size_t length = random() % 300;

@@ -10,7 +10,9 @@
 namespace morvenix {
 namespace {
 
-const ProgramIdentity kConverter{"PEX", "1.0d", "08\xFA" "05\xFA" "91", "1991"};
+// "08·05·91" with code page 437's middle dot.
+const std::string kDate = std::string("08") + '\xFA' + "05" + '\xFA' + "91";
+const ProgramIdentity kConverter{"PEX", "1.0d", kDate, "1991"};
 
 std::string Lead() { return std::string(maker::kNoticeLeadIn); }
 std::string Close() { return std::string(maker::kNoticeClose); }
@@ -19,11 +21,11 @@ std::string ContactLines() { return " " + std::string(maker::kContactLine) + "\r
 TEST(NoticeTest, ConverterBannerColumnByColumn) {
   MemoryConsole console;
   Notice(console, kConverter);
-  std::string first = " PEX      1.0d 08\xFA" "05\xFA" "91" + Lead() + "1991" + Close();
+  std::string first = " PEX      1.0d " + kDate + Lead() + "1991" + Close();
   ASSERT_EQ(first.size(), 79u);
-  EXPECT_EQ(first.substr(10, 4), "1.0d");   // columns 11 to 14
-  EXPECT_EQ(first.substr(15, 8), "08\xFA" "05\xFA" "91");  // 16 to 23
-  EXPECT_EQ(first.substr(38, 4), "1991");   // 39 to 42
+  EXPECT_EQ(first.substr(10, 4), "1.0d");  // columns 11 to 14
+  EXPECT_EQ(first.substr(15, 8), kDate);   // 16 to 23
+  EXPECT_EQ(first.substr(38, 4), "1991");  // 39 to 42
   EXPECT_EQ(console.output(), first + "\r\n" + ContactLines());
   EXPECT_EQ(console.OutputColumn(), 0);
 }

@@ -17,7 +17,9 @@ using testing::TempDir;
 TEST(PageBufferTest, StartsOnAPage) {
   for (std::size_t size : {1u, 4096u, 1u << 20}) {
     PageBuffer buffer(size);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)), 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) %
+                  static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)),
+              0u);
     EXPECT_EQ(buffer.size(), size);
     buffer.data()[size - 1] = 'x';
   }
