@@ -14,8 +14,8 @@ constexpr std::string_view kCentreWord = "C";
 // left of the middle for an even length. A text of 82 characters or more
 // would get a column before the row's start; it gets column 0 instead, and so
 // takes the road of the texts of 79 to 81 characters (the cursor's row from
-// column 1, cut to a row's width, or standard output in colour 0), which
-// keeps every byte on the screen and on the row it was meant for.
+// column 1, cut to a row's width, or standard output in colour 0), so that
+// no byte lands outside the screen or spills onto the row above.
 LongInteger CentredColumn(std::size_t length) {
   if (length > static_cast<std::size_t>(kLastColumn)) return Zero;
   return (kLastColumn - static_cast<LongInteger>(length)) / Two;
@@ -39,6 +39,8 @@ void PlaceText(Stamper& stamper) {
   words.SetWordDelimiter(EscCode);
   stamper.working = words.NextWord(tail);
 
+  // The numbers are checked at their full width, so that a number such as
+  // 65541 is out of range instead of wrapping round into it.
   if (colour < Zero || colour > kHighestColour || row < Zero || row > kLastRow || column < Zero ||
       column > kLastColumn) {
     ShowHelp(stamper);
