@@ -49,6 +49,7 @@ perl -e 'binmode STDOUT; my $b = do { local $/; open my $f, "<", "line.block"; b
 perl -e 'binmode STDOUT; my $b = do { local $/; open my $f, "<", "block.txt"; binmode $f; <$f> };
          print $b x 256;' > text.txt
 rm -f block.txt line.block
+: > empty.txt
 
 # The conversion map as two tr sets, code by code; CR and LF are left out, as
 # tr has no notion of line ends.
@@ -91,11 +92,12 @@ run() {
   rm -f "$output"
 }
 
-# The chirp after each conversion is part of the dialogue: 102 units of
-# 65536/1193182/54 s each, waited for whether or not a sound device plays it.
-chirp=$(awk 'BEGIN { printf "%.4f", 102 * 65536 / 1193182 / 54 }')
-
+# pex's cost that does not grow with the file: start-up, the dialogue and the
+# chirp after each conversion (102 units of 65536/1193182/54 s, about 0.104 s,
+# waited for whether or not a sound device plays it). Measured on an empty
+# file; the "conv" column is pex less that.
 : > results
+for round in $(seq "$rounds"); do run pex empty.txt; done
 for input in text.txt line.txt; do
   for round in $(seq "$rounds"); do
     for name in pex cat tr; do run "$name" "$input"; done
@@ -111,9 +113,8 @@ LC_ALL=C tr "$set1" "$set2" < text.txt | cmp -s - check.pex || {
 }
 rm -f check.pex
 
-echo "pex benchmark: $rounds rounds per file, 256 MiB each, medians of wall time"
-echo "(pex includes its chirp, $chirp s; 'net' is pex without it)"
-awk -v chirp="$chirp" '
+echo "pex benchmark: $rounds rounds per file, 256 MiB each, medians of wall time in seconds"
+awk '
   function median(list, n,   i, j, t, a) {
     split(list, a, " ")
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
@@ -122,16 +123,18 @@ awk -v chirp="$chirp" '
   { key = $2 SUBSEP $1; times[key] = times[key] " " $3; count[key]++
     if ($4 > rss[key]) rss[key] = $4 }
   END {
-    printf "%-9s %8s %8s %8s %8s  %9s %9s  %9s %9s %9s\n", "file", "pex", "net", "cat", "tr",
-           "pex/cat", "net/cat", "tr/pex", "tr/net", "KiB pex/cat/tr"
+    fixed = median(times["empty.txt", "pex"], count["empty.txt", "pex"])
+    printf "pex on an empty file (start-up, dialogue, chirp): %.3f\n", fixed
+    printf "%-9s %7s %7s %7s %7s  %8s %8s  %8s %8s  %s\n", "file", "pex", "conv", "cat", "tr",
+           "pex/cat", "conv/cat", "tr/pex", "tr/conv", "peak KiB pex/cat/tr"
     split("text.txt line.txt", files, " ")
     for (f = 1; f <= 2; f++) {
       file = files[f]
       p = median(times[file, "pex"], count[file, "pex"])
       c = median(times[file, "cat"], count[file, "cat"])
       t = median(times[file, "tr"], count[file, "tr"])
-      n = p - chirp
-      printf "%-9s %8.3f %8.3f %8.3f %8.3f  %8.2fx %8.2fx  %8.2fx %8.2fx  %d/%d/%d\n", file, p, n, c, t,
+      n = p - fixed
+      printf "%-9s %7.3f %7.3f %7.3f %7.3f  %7.2fx %7.2fx  %7.2fx %7.2fx  %d/%d/%d\n", file, p, n, c, t,
              p / c, n / c, t / p, t / n, rss[file, "pex"], rss[file, "cat"], rss[file, "tr"]
     }
   }' results

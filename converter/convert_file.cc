@@ -17,7 +17,11 @@ ConversionResult ConvertFile(std::string_view input_name, std::string_view outpu
   StreamInput input(buffers.input);
   if (!input.Open(input_name)) return Failed(Failure::kInput, input.reason());
   ReplacementFile output(std::max<std::size_t>(buffers.output, 4));
-  if (!output.Begin(output_name)) return Failed(Failure::kOutput, output.reason());
+  // The output is never shorter than the input, so its space can be set
+  // aside at once; that also finds a full disk before anything is converted.
+  if (!output.Begin(output_name) || !output.Reserve(input.size())) {
+    return Failed(Failure::kOutput, output.reason());
+  }
   LineConverter converter(kernel);
 
   // Bytes in the current output buffer. It is handed to the writer when the

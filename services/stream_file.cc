@@ -113,6 +113,7 @@ bool StreamInput::Open(std::string_view name) {
     fd_ = -1;
     return false;
   }
+  if (S_ISREG(st.st_mode)) size_ = static_cast<std::size_t>(st.st_size);
   posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   reader_ = std::thread([this] { ReadLoop(); });
   return true;
@@ -210,6 +211,16 @@ bool ReplacementFile::Begin(std::string_view name) {
   }
   writer_ = std::thread([this] { WriteLoop(); });
   return true;
+}
+
+bool ReplacementFile::Reserve(std::size_t bytes) {
+  if (fd_ < 0) return false;
+  if (direct_ || bytes == 0) return true;
+  // The space is set aside past the end of the file, which keeps its size.
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0 || errno != ENOSPC) {
+    return true;
+  }
+  return Fail(ENOSPC);
 }
 
 void ReplacementFile::WriteLoop() {

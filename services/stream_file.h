@@ -56,6 +56,8 @@ class StreamInput {
   // at the end, and empty after the last byte. False, with reason(), when
   // reading failed.
   bool Next(std::string_view& piece);
+  // The file's size when it was opened; 0 for one that is not a regular file.
+  std::size_t size() const { return size_; }
   const std::string& reason() const { return reason_; }
 
  private:
@@ -71,6 +73,7 @@ class StreamInput {
   PageBuffer buffers_[2];
   Slot slots_[2];
   int fd_ = -1;
+  std::size_t size_ = 0;
   int next_ = 0;          // the slot Next gives out next
   bool holding_ = false;  // the caller has the other slot
   std::string reason_;
@@ -101,6 +104,10 @@ class ReplacementFile {
   // reason(), when it cannot be created (a read-only or missing directory, a
   // target that is a directory).
   bool Begin(std::string_view name);
+  // Sets aside disk space for the first `bytes` of the new file, which makes
+  // the writes faster. False, with reason(), when the disk has not that much
+  // room; a file system that cannot set space aside is left to the writes.
+  bool Reserve(std::size_t bytes);
   // The buffer to fill next, capacity() bytes.
   char* buffer() const { return buffers_[current_].data(); }
   std::size_t capacity() const { return buffers_[current_].size(); }
