@@ -315,6 +315,10 @@ std::string_view GlyphUtf8(unsigned char byte) {
 }
 
 std::string Utf8ToCp437(std::string_view in) {
+  // Most arguments and lines are plain ASCII: they need no tables.
+  if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(in);
+  }
   const GlyphTables& t = Tables();
   std::string out;
   out.reserve(in.size());
