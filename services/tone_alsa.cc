@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <numbers>
 
@@ -131,6 +130,29 @@ AlsaTone::~AlsaTone() {
   if (configuration_ != nullptr) alsa_.config_delete(configuration_);
 }
 
+namespace {
+
+// sin(2 pi turn) for turn in [0, 1), written out so that no program has to
+// load the maths library at start-up just because it could play a tone.
+double SineOfTurn(double turn) {
+  double sign = 1;
+  if (turn >= 0.5) {
+    sign = -1;
+    turn -= 0.5;
+  }
+  double half = 2 * turn;              // sin(pi * half), half in [0, 1)
+  if (half > 0.5) half = 1 - half;     // symmetric about the quarter turn
+  double a = std::numbers::pi * half;  // 0 to pi / 2
+  double a2 = a * a;
+  // Taylor series to a^9: off by less than 4e-6 on the quarter turn.
+  return sign * a * (1 - a2 / 6 * (1 - a2 / 20 * (1 - a2 / 42 * (1 - a2 / 72))));
+}
+
+// Rounds a value that is never negative to the nearest integer.
+std::int64_t RoundUp(double x) { return static_cast<std::int64_t>(x + 0.5); }
+
+}  // namespace
+
 void AlsaTone::Synthesize(std::int16_t* samples, std::size_t count) {
   if (hertz_ == 0) {
     std::fill(samples, samples + count, std::int16_t{0});
@@ -139,8 +161,8 @@ void AlsaTone::Synthesize(std::int16_t* samples, std::size_t count) {
   }
   double step = static_cast<double>(hertz_) / kAlsaToneRate;
   for (std::size_t i = 0; i < count; ++i) {
-    samples[i] = static_cast<std::int16_t>(
-        std::lround(kAlsaToneAmplitude * std::sin(2 * std::numbers::pi * phase_)));
+    double value = kAlsaToneAmplitude * SineOfTurn(phase_);
+    samples[i] = static_cast<std::int16_t>(value < 0 ? -RoundUp(-value) : RoundUp(value));
     phase_ += step;
     if (phase_ >= 1) phase_ -= 1;
   }
@@ -174,7 +196,7 @@ void AlsaTone::Feed(int units, ToneClock::Time deadline) {
   if (failed_) return;
   units_fed_ += units;
   auto target = static_cast<std::int64_t>(
-      std::llround(static_cast<double>(units_fed_) * kToneUnitSeconds * kAlsaToneRate));
+      RoundUp(static_cast<double>(units_fed_) * kToneUnitSeconds * kAlsaToneRate));
   std::int64_t count = target - samples_fed_;
   samples_fed_ = target;
   ToneClock::Time give_up = deadline + kLateFeedLimit;
@@ -186,7 +208,8 @@ void AlsaTone::Feed(int units, ToneClock::Time deadline) {
     if (!Write(chunk.data(), n, give_up)) {
       // The rest of this wait's sound is dropped, its phase kept as if played.
       if (count > 0 && hertz_ != 0) {
-        phase_ = std::fmod(phase_ + static_cast<double>(count) * hertz_ / kAlsaToneRate, 1.0);
+        double turns = phase_ + static_cast<double>(count) * hertz_ / kAlsaToneRate;
+        phase_ = turns - static_cast<double>(static_cast<std::int64_t>(turns));
       }
       return;
     }

@@ -3,15 +3,14 @@
 #include <errno.h>
 #include <time.h>
 
-#include <cmath>
-
 #include "services/tone.h"
 
 namespace morvenix {
 namespace {
 
 ToneClock::Time After(ToneClock::Time origin, std::int64_t units) {
-  auto nanoseconds = std::llround(static_cast<double>(units) * kToneUnitSeconds * 1e9);
+  auto nanoseconds =
+      static_cast<std::int64_t>(static_cast<double>(units) * kToneUnitSeconds * 1e9 + 0.5);
   return origin + std::chrono::nanoseconds(nanoseconds);
 }
 

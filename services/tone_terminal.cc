@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace morvenix {
@@ -53,7 +52,7 @@ class ConsoleSpeaker : public ToneDevice {
   }
   void Feed(int units, ToneClock::Time) override {
     if (divisor_ == 0) return;
-    auto milliseconds = static_cast<int>(std::ceil(units * kToneUnitSeconds * 1000));
+    auto milliseconds = static_cast<int>(units * kToneUnitSeconds * 1000) + 1;
     Sound(std::min(milliseconds + kHoldMarginMilliseconds, kLongestHoldMilliseconds));
   }
 
