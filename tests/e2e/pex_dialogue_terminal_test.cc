@@ -1,0 +1,79 @@
+// The converter's dialogue on a real terminal with real keys: the table
+// screen and its space bar, the names typed with echo, the overwrite question
+// answered with a lower-case o, " > Working" overwritten by the next prompt,
+// and the end at an empty name with the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/harness/pty_terminal.h"
+#include "tests/support/subprocess.h"
+
+namespace morvenix::testing {
+namespace {
+
+// A row as the terminal shows it: the text, then blanks to column 80. The
+// text is ASCII but for the characters counted in `wide`.
+std::string Row(const std::string& utf8, int wide = 0) {
+  return utf8 + std::string(80 - utf8.size() + static_cast<std::size_t>(wide), ' ');
+}
+
+std::string RuleRow() {
+  std::string row = " ";
+  for (int i = 0; i < 78; ++i) row += "\u2500";  // single horizontal line
+  return row + " ";
+}
+
+TEST(PexDialogueTerminalTest, TableOverwriteAndEnd) {
+  TempDir dir;
+  dir.Write("in.txt", "\xc9\xcd\xbb\r\n\xc8\xcd\xbc\r\n");
+  dir.Write("out.txt", "old");
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+
+  term.Type("/t\r");
+  ASSERT_TRUE(term.WaitForScreenText(" Press <SpaceBar> ")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(1), Row(std::string(22, ' ') + " Ascii TO Graphics Conversion Table "));
+  EXPECT_EQ(term.RowText(3), Row(" Graphics Character(s)                   Ascii Equivalent"));
+  EXPECT_EQ(term.RowText(4), RuleRow());
+  EXPECT_EQ(term.RowText(18),
+            Row("   1  TO  31 ...........................  94 (^) Carrot Symbol"));
+  EXPECT_EQ(term.RowText(19), RuleRow());
+  EXPECT_EQ(term.RowText(20), Row(std::string(32, ' ') + " Press <SpaceBar> "));
+
+  // Only the space bar leaves the table; the title then starts on the top
+  // row of a cleared screen.
+  term.Type("x\r");
+  term.Type(" ");
+  ASSERT_TRUE(term.WaitForText(7, " File to Convert [or /T]: ")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(1), Row(""));
+  EXPECT_EQ(term.RowText(2).substr(0, 25), " PEX      1.0d 08\u00b705\u00b791");  // two 2-byte dots
+  EXPECT_EQ(term.RowText(5).substr(0, 33), " Converts ASCII Graphics to Text ");
+
+  term.Type("in.txt\r");
+  ASSERT_TRUE(term.WaitForText(8, " File to Save to: ")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(7), Row(" File to Convert [or /T]: in.txt"));
+  term.Type("out.txt\r");
+  ASSERT_TRUE(term.WaitForText(10, "already exists")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(8), Row(" File to Save to: out.txt"));
+  EXPECT_EQ(term.RowText(10),
+            Row(" > Output File (out.txt) already exists. (O)verwrite, (T)ry again? : "));
+
+  term.Type("o");
+  ASSERT_TRUE(term.WaitForText(12, " File to Convert [or /T]: ")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(10),
+            Row(" > Output File (out.txt) already exists. (O)verwrite, (T)ry again? : O"));
+  EXPECT_EQ(term.RowText(12), Row(" File to Convert [or /T]: ")) << "Working is overwritten";
+  EXPECT_EQ(dir.Read("out.txt"), "+=+\r\n+=+\r\n");
+
+  term.Type("\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
+  EXPECT_TRUE(term.CursorVisible());
+  EXPECT_EQ(term.UnreadInput(), "");
+}
+
+}  // namespace
+}  // namespace morvenix::testing
