@@ -82,12 +82,14 @@ TerminalStyle StyleFromEnvironment() {
   return style;
 }
 
-// A standard descriptor that is closed is opened on /dev/null, so that no file
-// the program opens later takes its place (and its bytes).
+// A standard descriptor that is closed gets /dev/null opened for reading in
+// its place, so that no file the program opens later takes its number (and
+// its bytes). Reads still find the end and writes still fail (EBADF), as on
+// the closed descriptor.
 void FillClosedStandardDescriptors() {
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-      int null = open("/dev/null", fd == kStandardInput ? O_RDONLY : O_WRONLY);
+      int null = open("/dev/null", O_RDONLY);
       if (null >= 0 && null != fd) close(null);
     }
   }
