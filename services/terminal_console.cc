@@ -342,6 +342,10 @@ std::pair<int, int> TerminalConsole::Position() {
 }
 
 std::optional<std::pair<int, int>> TerminalConsole::AskPosition() {
+  // A dumb terminal (an editor's shell window) would never answer, and every
+  // run would wait for it.
+  const char* term = getenv("TERM");
+  if (term == nullptr || *term == '\0' || strcmp(term, "dumb") == 0) position_unanswered_ = true;
   if (position_unanswered_ || !Screen()) return std::nullopt;
   std::optional<std::pair<int, int>> answer;
   if (keyboard_on_screen_) {
