@@ -50,42 +50,53 @@ struct TildeKey {
 
 // ESC [ number ~ as xterm, tmux, screen, rxvt and the Linux console send it.
 constexpr TildeKey kTildeKeys[] = {
-    {1, keys::kHome},       // Home (tmux, screen, Linux console)
-    {2, keys::kInsert},     // Insert
-    {3, keys::kDelete},     // Delete
-    {4, keys::kEnd},        // End (tmux, screen, Linux console)
-    {5, keys::kPageUp},     // Page Up
-    {6, keys::kPageDown},   // Page Down
-    {7, keys::kHome},       // Home (rxvt)
-    {8, keys::kEnd},        // End (rxvt)
-    {11, keys::kF1},        // F1 (rxvt, old xterm)
-    {12, keys::kF1 - 1},    // F2
-    {13, keys::kF1 - 2},    // F3
-    {14, keys::kF1 - 3},    // F4
-    {15, keys::kF1 - 4},    // F5
-    {17, keys::kF1 - 5},    // F6
-    {18, keys::kF1 - 6},    // F7
-    {19, keys::kF1 - 7},    // F8
-    {20, keys::kF1 - 8},    // F9
-    {21, keys::kF1 - 9},    // F10
-    {23, keys::kF11},       // F11
-    {24, keys::kF12},       // F12
+    {1, keys::kHome},      // Home (tmux, screen, Linux console)
+    {2, keys::kInsert},    // Insert
+    {3, keys::kDelete},    // Delete
+    {4, keys::kEnd},       // End (tmux, screen, Linux console)
+    {5, keys::kPageUp},    // Page Up
+    {6, keys::kPageDown},  // Page Down
+    {7, keys::kHome},      // Home (rxvt)
+    {8, keys::kEnd},       // End (rxvt)
+    {11, keys::kF1},       // F1 (rxvt, old xterm)
+    {12, keys::kF1 - 1},   // F2
+    {13, keys::kF1 - 2},   // F3
+    {14, keys::kF1 - 3},   // F4
+    {15, keys::kF1 - 4},   // F5
+    {17, keys::kF1 - 5},   // F6
+    {18, keys::kF1 - 6},   // F7
+    {19, keys::kF1 - 7},   // F8
+    {20, keys::kF1 - 8},   // F9
+    {21, keys::kF1 - 9},   // F10
+    {23, keys::kF11},      // F11
+    {24, keys::kF12},      // F12
 };
 
 // The final byte of ESC [ x or ESC O x without parameters.
 int LetterKey(char final_byte) {
   switch (final_byte) {
-    case 'A': return keys::kUp;
-    case 'B': return keys::kDown;
-    case 'C': return keys::kRight;
-    case 'D': return keys::kLeft;
-    case 'H': return keys::kHome;
-    case 'F': return keys::kEnd;
-    case 'P': return keys::kF1;
-    case 'Q': return keys::kF1 - 1;
-    case 'R': return keys::kF1 - 2;
-    case 'S': return keys::kF1 - 3;
-    default: return 0;
+    case 'A':
+      return keys::kUp;
+    case 'B':
+      return keys::kDown;
+    case 'C':
+      return keys::kRight;
+    case 'D':
+      return keys::kLeft;
+    case 'H':
+      return keys::kHome;
+    case 'F':
+      return keys::kEnd;
+    case 'P':
+      return keys::kF1;
+    case 'Q':
+      return keys::kF1 - 1;
+    case 'R':
+      return keys::kF1 - 2;
+    case 'S':
+      return keys::kF1 - 3;
+    default:
+      return 0;
   }
 }
 
@@ -134,7 +145,8 @@ bool Utf8Continues(unsigned char lead, std::size_t index, unsigned char next) {
   return true;
 }
 
-ParsedKey ParseCharacter(std::string_view bytes, bool more_may_follow, const KeyParserOptions& options) {
+ParsedKey ParseCharacter(std::string_view bytes, bool more_may_follow,
+                         const KeyParserOptions& options) {
   unsigned char lead = static_cast<unsigned char>(bytes[0]);
   if (lead == 0x7F) return Key(keys::kBackspace, 1);
   if (lead == 0) return Key(-3, 1);
@@ -159,7 +171,8 @@ ParsedKey ParseLinuxFunctionKey(std::string_view bytes, bool more_may_follow) {
 
 // ESC [ or ESC O (introducer_length 2) followed by parameter bytes,
 // intermediate bytes and a final byte.
-ParsedKey ParseSequence(std::string_view bytes, bool more_may_follow, const KeyParserOptions& options) {
+ParsedKey ParseSequence(std::string_view bytes, bool more_may_follow,
+                        const KeyParserOptions& options) {
   bool csi = bytes[1] == '[';
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;

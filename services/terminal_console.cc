@@ -165,7 +165,8 @@ class TerminalConsole : public Console {
 };
 
 TerminalConsole::TerminalConsole()
-    : input_terminal_((FillClosedStandardDescriptors(), tcgetattr(kStandardInput, &found_mode_) == 0)),
+    : input_terminal_(
+          (FillClosedStandardDescriptors(), tcgetattr(kStandardInput, &found_mode_) == 0)),
       output_terminal_(isatty(kStandardOutput) == 1),
       style_(StyleFromEnvironment()),
       keyboard_(kStandardInput, input_terminal_, style_.utf8) {
@@ -268,9 +269,10 @@ void TerminalConsole::ClearScreen() {
 
 Integer TerminalConsole::MonochromeDisplay() {
   if (!monochrome_) {
-    monochrome_ = !Screen() ||
-                  MonochromeTerminal(getenv("TERM"), TerminfoDirectories(getenv("TERMINFO"), getenv("HOME"),
-                                                                         getenv("TERMINFO_DIRS")));
+    monochrome_ =
+        !Screen() ||
+        MonochromeTerminal(getenv("TERM"), TerminfoDirectories(getenv("TERMINFO"), getenv("HOME"),
+                                                               getenv("TERMINFO_DIRS")));
   }
   return *monochrome_ ? kTrue : kFalse;
 }
@@ -284,8 +286,10 @@ void TerminalConsole::WriteCells(int first_cell, std::string_view bytes, std::ui
   while (!bytes.empty()) {
     int row = cell / kColumns + 1;
     int column = cell % kColumns + 1;
-    std::size_t run = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kColumns - column + 1));
-    if (row <= rows_) AppendCells(out, row, column, bytes.substr(0, run), attribute, columns_, style_);
+    std::size_t run =
+        std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kColumns - column + 1));
+    if (row <= rows_)
+      AppendCells(out, row, column, bytes.substr(0, run), attribute, columns_, style_);
     bytes.remove_prefix(run);
     cell += static_cast<int>(run);
   }
@@ -358,7 +362,8 @@ std::optional<std::pair<int, int>> TerminalConsole::AskPosition() {
     // The keyboard is no terminal: the answer is read from the screen's own
     // terminal, in the keyboard's mode for just that long.
     termios found{};
-    if (tcgetpgrp(screen_fd_) != getpgrp() || tcgetattr(screen_fd_, &found) != 0) return std::nullopt;
+    if (tcgetpgrp(screen_fd_) != getpgrp() || tcgetattr(screen_fd_, &found) != 0)
+      return std::nullopt;
     terminal_guard::TakeMode(screen_fd_, found);
     terminal_guard::SetProgramMode(KeyMode(found));
     SendToScreen("\x1b[6n");

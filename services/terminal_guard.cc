@@ -164,8 +164,12 @@ void Install() {
     // An ignored signal (nohup, a background job without job control)
     // stays ignored.
     if (g_previous[i].sa_handler == SIG_IGN && s != SIGCONT) continue;
-    bool ending = std::find(std::begin(kEndingSignals), std::end(kEndingSignals), s) != std::end(kEndingSignals);
-    Install(s, ending ? OnEndingSignal : s == SIGTSTP ? OnStop : s == SIGCONT ? OnContinue : OnResize);
+    bool ending = std::find(std::begin(kEndingSignals), std::end(kEndingSignals), s) !=
+                  std::end(kEndingSignals);
+    Install(s, ending         ? OnEndingSignal
+               : s == SIGTSTP ? OnStop
+               : s == SIGCONT ? OnContinue
+                              : OnResize);
   }
 }
 

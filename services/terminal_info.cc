@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 
 namespace morvenix {
@@ -15,7 +15,8 @@ constexpr int kLegacyMagic = 0432;
 constexpr int kExtendedNumberMagic = 01036;
 // Index of "colors" among the numeric capabilities.
 constexpr int kColoursIndex = 13;
-constexpr const char* kSystemDirectories[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+constexpr const char* kSystemDirectories[] = {"/etc/terminfo", "/lib/terminfo",
+                                              "/usr/share/terminfo"};
 // Far above any real entry; a bigger file is no terminfo entry.
 constexpr std::size_t kLargestEntry = 1 << 16;
 
@@ -102,7 +103,8 @@ std::vector<std::string> TerminfoDirectories(const char* terminfo, const char* h
   return directories;
 }
 
-std::optional<int> TerminfoColours(std::string_view term, const std::vector<std::string>& directories) {
+std::optional<int> TerminfoColours(std::string_view term,
+                                   const std::vector<std::string>& directories) {
   if (term.empty() || term.find('/') != std::string_view::npos || term == "." || term == "..") {
     return std::nullopt;
   }
@@ -112,7 +114,8 @@ std::optional<int> TerminfoColours(std::string_view term, const std::vector<std:
   std::string hashed{kHex[first >> 4], kHex[first & 15]};
   for (const std::string& directory : directories) {
     for (const std::string& sub : {letter, hashed}) {
-      std::optional<std::string> entry = ReadSmallFile(directory + "/" + sub + "/" + std::string(term));
+      std::optional<std::string> entry =
+          ReadSmallFile(directory + "/" + sub + "/" + std::string(term));
       if (!entry) continue;
       std::optional<int> colours = ParseTerminfoColours(*entry);
       if (colours) return colours;
@@ -138,7 +141,8 @@ bool Utf8Locale(const char* lc_all, const char* lc_ctype, const char* lang) {
   if (name == nullptr) return false;
   std::string folded;
   for (const char* p = name; *p != '\0' && *p != '@'; ++p) {
-    if (*p != '-' && *p != '_') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (*p != '-' && *p != '_')
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   }
   std::size_t dot = folded.find('.');
   return dot != std::string::npos && folded.substr(dot + 1) == "utf8";

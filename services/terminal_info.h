@@ -29,7 +29,8 @@ std::vector<std::string> TerminfoDirectories(const char* terminfo, const char* h
 // The colour count of the entry for `term` in the first of `directories` that
 // has one (as d/name or, hashed, 64/name); nullopt when no readable, valid
 // entry exists or `term` is not a plain name.
-std::optional<int> TerminfoColours(std::string_view term, const std::vector<std::string>& directories);
+std::optional<int> TerminfoColours(std::string_view term,
+                                   const std::vector<std::string>& directories);
 
 // Whether the display shows only one colour: `term` unset, empty or "dumb",
 // or its terminfo entry gives fewer than 8 colours. A terminal type without an

@@ -20,7 +20,8 @@ std::int64_t NowMs() {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, bool terminal, bool utf8) : fd_(fd), terminal_(terminal) {
+TerminalKeyboard::TerminalKeyboard(int fd, bool terminal, bool utf8)
+    : fd_(fd), terminal_(terminal) {
   options_.utf8 = utf8;
 }
 
@@ -99,7 +100,8 @@ TerminalKeyboard::Line TerminalKeyboard::ReadCanonicalLine(std::size_t cap) {
     if (n <= 0) {
       // End of file typed on an empty line, or the terminal hung up.
       pollfd p{fd_, POLLIN, 0};
-      if (n < 0 || (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))) ended_ = true;
+      if (n < 0 || (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))))
+        ended_ = true;
       return line;
     }
     std::size_t got = static_cast<std::size_t>(n);
@@ -179,7 +181,8 @@ bool TerminalKeyboard::Settle(bool expect_report, std::optional<std::pair<int, i
     }
     bytes_.erase(0, key.length);
     if (key.kind == ParsedKey::Kind::kKey) keys_.push_back(key.code);
-    if (key.kind == ParsedKey::Kind::kCursorReport && report) *report = std::make_pair(key.row, key.column);
+    if (key.kind == ParsedKey::Kind::kCursorReport && report)
+      *report = std::make_pair(key.row, key.column);
     return true;
   }
 }

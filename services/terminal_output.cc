@@ -10,17 +10,23 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Index: moves down a row, scrolling at the bottom, whatever the tty's output
 // processing does with a line feed.
-constexpr std::string_view kIndex = "\x1b" "D";
+constexpr std::string_view kIndex =
+    "\x1b"
+    "D";
 
 char AsciiStandIn(unsigned char byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
   if (byte == 0 || byte == 255) return ' ';
   switch (byte) {
-    case 196: return '-';  // single horizontal
-    case 205: return '=';  // double horizontal
-    case 179:              // single vertical
-    case 186: return '|';  // double vertical
-    default: break;
+    case 196:
+      return '-';  // single horizontal
+    case 205:
+      return '=';  // double horizontal
+    case 179:      // single vertical
+    case 186:
+      return '|';  // double vertical
+    default:
+      break;
   }
   if (byte >= 180 && byte <= 218) return '+';  // corners, tees and crosses
   if ((byte >= 176 && byte <= 178) || (byte >= 219 && byte <= 223) || byte == 254) return '#';
@@ -95,8 +101,8 @@ std::string AttributeSgr(std::uint8_t attribute, bool true_colour) {
   return sgr;
 }
 
-void AppendCells(std::string& out, int row, int column, std::string_view bytes, std::uint8_t attribute,
-                 int width, const TerminalStyle& style) {
+void AppendCells(std::string& out, int row, int column, std::string_view bytes,
+                 std::uint8_t attribute, int width, const TerminalStyle& style) {
   if (column < 1) {
     std::size_t skip = static_cast<std::size_t>(1 - column);
     if (skip >= bytes.size()) return;
@@ -106,11 +112,15 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes, 
   if (column > width) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(width - column + 1));
   if (bytes.empty()) return;
-  out += "\x1b" "7";
+  out +=
+      "\x1b"
+      "7";
   AppendMove(out, row, column);
   out += AttributeSgr(attribute, style.true_colour);
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style.utf8);
-  out += "\x1b[0m\x1b" "8";
+  out +=
+      "\x1b[0m\x1b"
+      "8";
 }
 
 void TerminalCursor::SetSize(int rows, int columns) {
@@ -133,8 +143,9 @@ void TerminalCursor::Learn(int row, int column) {
 void TerminalCursor::Home() { Learn(1, 1); }
 
 void TerminalCursor::AfterLineEcho(std::size_t characters) {
-  bool fits = row_ && column_ && in_step_ &&
-              static_cast<std::size_t>(*column_ - 1) + characters < static_cast<std::size_t>(columns_);
+  bool fits =
+      row_ && column_ && in_step_ &&
+      static_cast<std::size_t>(*column_ - 1) + characters < static_cast<std::size_t>(columns_);
   if (fits) {
     row_ = *row_ < rows_ ? *row_ + 1 : rows_;
   } else {

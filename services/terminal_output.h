@@ -15,7 +15,7 @@
 namespace morvenix {
 
 struct TerminalStyle {
-  bool utf8 = true;         // glyphs as UTF-8; otherwise ASCII look-alikes
+  bool utf8 = true;          // glyphs as UTF-8; otherwise ASCII look-alikes
   bool true_colour = false;  // the exact PC palette as 24-bit colours
 };
 
@@ -35,8 +35,8 @@ std::string AttributeSgr(std::uint8_t attribute, bool true_colour);
 // a terminal `width` columns wide, in `attribute`. The cursor is saved and
 // restored around them and the colour is normal again afterwards; the
 // columns past `width` (and before column 1) are left out.
-void AppendCells(std::string& out, int row, int column, std::string_view bytes, std::uint8_t attribute,
-                 int width, const TerminalStyle& style);
+void AppendCells(std::string& out, int row, int column, std::string_view bytes,
+                 std::uint8_t attribute, int width, const TerminalStyle& style);
 
 // Where the terminal's cursor is, and standard output shown there: every byte
 // as its glyph, CR and LF acting, BEL ringing, the line wrapping after column

@@ -8,8 +8,8 @@ namespace morvenix::testing {
 namespace {
 
 constexpr std::array<const char*, 16> kLabels = {
-    "Black",      "Blue",         "Green",          "Cyan",         "Red",         "Magenta",
-    "Brown",      "White",        "Gray",           "Bright Blue",  "Bright Green", "Bright Cyan",
+    "Black",      "Blue",           "Green",        "Cyan",        "Red",          "Magenta",
+    "Brown",      "White",          "Gray",         "Bright Blue", "Bright Green", "Bright Cyan",
     "Bright Red", "Bright Magenta", "Bright Brown", "Bright White"};
 constexpr std::array<const char*, 8> kHeadings = {" Black", " Blue",   " Green", " Cyan",
                                                   "  Red",  "Magenta", " Brown", " White"};
@@ -27,7 +27,9 @@ std::string CellText(int attribute) {
   return std::string(5 - number.size(), ' ') + number + "  ";
 }
 
-void Put(std::string& row, int column, const std::string& text) { row.replace(column - 1, text.size(), text); }
+void Put(std::string& row, int column, const std::string& text) {
+  row.replace(column - 1, text.size(), text);
+}
 
 }  // namespace
 
@@ -82,7 +84,8 @@ std::vector<std::string> ChartCellDifferences(const PtyTerminal& term, bool mono
       }
       if (text != expected_text || !attributes_right) {
         differences.push_back("cell " + std::to_string(attribute) + " (row " + std::to_string(row) +
-                              ", column " + std::to_string(first) + "): \"" + text + "\" in" + attributes);
+                              ", column " + std::to_string(first) + "): \"" + text + "\" in" +
+                              attributes);
       }
     }
   }

@@ -1,8 +1,9 @@
 // The colour chart on a real terminal: what it draws, in which colours, and
 // what a redirected standard output receives.
+#include "tests/e2e/colors_chart.h"
+
 #include <gtest/gtest.h>
 
-#include "tests/e2e/colors_chart.h"
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
@@ -100,8 +101,10 @@ TEST(ColorsChartTest, RedirectedOutputGetsTheTextWhileTheCellsReachTheScreen) {
   // for a key begins.
   ASSERT_TRUE(term.WaitUntil([&] {
     ScreenCell zero = term.At(6, 19);
-    return zero.character == U'0' && zero.Attribute() == 7 && term.Output() == ExpectedChartOutput();
-  })) << term.ScreenText() << term.Output();
+    return zero.character == U'0' && zero.Attribute() == 7 &&
+           term.Output() == ExpectedChartOutput();
+  })) << term.ScreenText()
+      << term.Output();
   EXPECT_FALSE(term.Exited()) << "it waits for a key";
 
   for (int row : {1, 2, 4, 6, 14, 21, 23}) {

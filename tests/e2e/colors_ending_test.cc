@@ -1,8 +1,7 @@
 // How the colour chart's wait ends on a real terminal: by a key, by a signal,
 // around a suspend, and what it costs while it waits.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <thread>
 
@@ -24,7 +23,8 @@ void StartChart(PtyTerminal& term) {
 
 void ExpectTerminalPutBack(const PtyTerminal& term) {
   EXPECT_TRUE(SameMode(term.ModeAfter(), term.ModeBefore()))
-      << "before: " << DescribeMode(term.ModeBefore()) << "\nafter:  " << DescribeMode(term.ModeAfter());
+      << "before: " << DescribeMode(term.ModeBefore())
+      << "\nafter:  " << DescribeMode(term.ModeAfter());
   EXPECT_TRUE(term.CursorVisible());
   EXPECT_TRUE(term.NormalPen());
 }
@@ -83,11 +83,8 @@ TEST(ColorsEndingTest, SignalsEndItWithTheTerminalPutBack) {
     int signal_number;
     bool typed;  // as the signal key on the terminal rather than by kill
   } cases[] = {
-      {"Ctrl-C", SIGINT, true},
-      {"SIGINT", SIGINT, false},
-      {"SIGTERM", SIGTERM, false},
-      {"SIGHUP", SIGHUP, false},
-      {"Ctrl-\\", SIGQUIT, true},
+      {"Ctrl-C", SIGINT, true},  {"SIGINT", SIGINT, false},  {"SIGTERM", SIGTERM, false},
+      {"SIGHUP", SIGHUP, false}, {"Ctrl-\\", SIGQUIT, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +116,8 @@ TEST(ColorsEndingTest, SuspendPutsTheTerminalBackAndContinuePutsTheChartsModeAga
 
   term.Signal(SIGCONT);
   ASSERT_TRUE(term.WaitUntil([&] { return !term.Stopped() && !term.CursorVisible(); }));
-  ASSERT_TRUE(term.WaitUntil([&] { return SameMode(term.ModeNow(), waiting); })) << DescribeMode(term.ModeNow());
+  ASSERT_TRUE(term.WaitUntil([&] { return SameMode(term.ModeNow(), waiting); }))
+      << DescribeMode(term.ModeNow());
 
   term.Type("k");
   ASSERT_TRUE(term.WaitForExit());
@@ -139,7 +137,8 @@ TEST(ColorsEndingTest, WaitingTakesWellUnderOnePercentOfACore) {
   ASSERT_GE(before, 0);
   // A tenth of one per cent; a loop that polls without blocking takes a
   // whole core.
-  EXPECT_LT((after - before) / elapsed, 0.001) << (after - before) << " s of CPU in " << elapsed << " s";
+  EXPECT_LT((after - before) / elapsed, 0.001)
+      << (after - before) << " s of CPU in " << elapsed << " s";
   term.Type("k");
   ASSERT_TRUE(term.WaitForExit());
 }

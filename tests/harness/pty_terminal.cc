@@ -60,8 +60,8 @@ int PcColour(const VTermColor& colour, bool foreground) {
     int index = colour.indexed.idx;
     return index < 16 ? kPcOfAnsi[index & 7] + (index & 8) : -1;
   }
-  std::uint32_t rgb = (std::uint32_t{colour.rgb.red} << 16) | (std::uint32_t{colour.rgb.green} << 8) |
-                      colour.rgb.blue;
+  std::uint32_t rgb = (std::uint32_t{colour.rgb.red} << 16) |
+                      (std::uint32_t{colour.rgb.green} << 8) | colour.rgb.blue;
   for (int i = 0; i < 16; ++i) {
     if (kPalette[i] == rgb) return i;
   }
@@ -109,38 +109,66 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
   return env;
 }
 
-double Seconds(const timespec& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9; }
+double Seconds(const timespec& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 }  // namespace
 
 std::string KeyBytes(Key key) {
   switch (key) {
-    case Key::kEnter: return "\r";
-    case Key::kEscape: return "\x1b";
-    case Key::kBackspace: return "\x7f";
-    case Key::kTab: return "\t";
-    case Key::kUp: return "\x1b[A";
-    case Key::kDown: return "\x1b[B";
-    case Key::kRight: return "\x1b[C";
-    case Key::kLeft: return "\x1b[D";
-    case Key::kHome: return "\x1b[H";
-    case Key::kEnd: return "\x1b[F";
-    case Key::kPageUp: return "\x1b[5~";
-    case Key::kPageDown: return "\x1b[6~";
-    case Key::kInsert: return "\x1b[2~";
-    case Key::kDelete: return "\x1b[3~";
-    case Key::kF1: return "\x1bOP";
-    case Key::kF2: return "\x1bOQ";
-    case Key::kF3: return "\x1bOR";
-    case Key::kF4: return "\x1bOS";
-    case Key::kF5: return "\x1b[15~";
-    case Key::kF6: return "\x1b[17~";
-    case Key::kF7: return "\x1b[18~";
-    case Key::kF8: return "\x1b[19~";
-    case Key::kF9: return "\x1b[20~";
-    case Key::kF10: return "\x1b[21~";
-    case Key::kF11: return "\x1b[23~";
-    case Key::kF12: return "\x1b[24~";
+    case Key::kEnter:
+      return "\r";
+    case Key::kEscape:
+      return "\x1b";
+    case Key::kBackspace:
+      return "\x7f";
+    case Key::kTab:
+      return "\t";
+    case Key::kUp:
+      return "\x1b[A";
+    case Key::kDown:
+      return "\x1b[B";
+    case Key::kRight:
+      return "\x1b[C";
+    case Key::kLeft:
+      return "\x1b[D";
+    case Key::kHome:
+      return "\x1b[H";
+    case Key::kEnd:
+      return "\x1b[F";
+    case Key::kPageUp:
+      return "\x1b[5~";
+    case Key::kPageDown:
+      return "\x1b[6~";
+    case Key::kInsert:
+      return "\x1b[2~";
+    case Key::kDelete:
+      return "\x1b[3~";
+    case Key::kF1:
+      return "\x1bOP";
+    case Key::kF2:
+      return "\x1bOQ";
+    case Key::kF3:
+      return "\x1bOR";
+    case Key::kF4:
+      return "\x1bOS";
+    case Key::kF5:
+      return "\x1b[15~";
+    case Key::kF6:
+      return "\x1b[17~";
+    case Key::kF7:
+      return "\x1b[18~";
+    case Key::kF8:
+      return "\x1b[19~";
+    case Key::kF9:
+      return "\x1b[20~";
+    case Key::kF10:
+      return "\x1b[21~";
+    case Key::kF11:
+      return "\x1b[23~";
+    case Key::kF12:
+      return "\x1b[24~";
   }
   return "";
 }
@@ -158,14 +186,16 @@ std::string ScreenCell::Utf8() const {
 
 bool SameMode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+         a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
 std::string DescribeMode(const termios& mode) {
   char text[160];
-  std::snprintf(text, sizeof text, "iflag=%#o oflag=%#o cflag=%#o lflag=%#o%s%s vmin=%d", mode.c_iflag,
-                mode.c_oflag, mode.c_cflag, mode.c_lflag, (mode.c_lflag & ICANON) ? " canonical" : "",
-                (mode.c_lflag & ECHO) ? " echo" : "", mode.c_cc[VMIN]);
+  std::snprintf(text, sizeof text, "iflag=%#o oflag=%#o cflag=%#o lflag=%#o%s%s vmin=%d",
+                mode.c_iflag, mode.c_oflag, mode.c_cflag, mode.c_lflag,
+                (mode.c_lflag & ICANON) ? " canonical" : "", (mode.c_lflag & ECHO) ? " echo" : "",
+                mode.c_cc[VMIN]);
   return text;
 }
 
@@ -349,7 +379,8 @@ void PtyTerminal::TypeSlowly(std::string_view bytes, std::chrono::milliseconds g
 
 void PtyTerminal::Signal(int signal_number) { kill(pid_, signal_number); }
 
-bool PtyTerminal::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,
+                            std::chrono::milliseconds timeout) {
   // Conditions on the process (stopped, CPU time) change without a word
   // from the screen: they are looked at again every few milliseconds.
   constexpr std::chrono::milliseconds kRecheck{5};
@@ -358,7 +389,8 @@ bool PtyTerminal::WaitUntil(const std::function<bool()>& condition, std::chrono:
   while (!condition()) {
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
-    changed_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now, kRecheck));
+    changed_.wait_for(lock,
+                      std::min<std::chrono::steady_clock::duration>(deadline - now, kRecheck));
   }
   return true;
 }
@@ -432,7 +464,8 @@ bool PtyTerminal::NormalPen() const {
   vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
   vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
   vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
-  return PcColour(foreground.color, true) == 7 && PcColour(background.color, false) == 0 && !blink.boolean;
+  return PcColour(foreground.color, true) == 7 && PcColour(background.color, false) == 0 &&
+         !blink.boolean;
 }
 
 bool PtyTerminal::AlternateScreenUsed() const {
@@ -454,7 +487,8 @@ bool PtyTerminal::Stopped() const {
   std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::size_t end = stat.rfind(')');
-  return end != std::string::npos && end + 2 < stat.size() && (stat[end + 2] == 'T' || stat[end + 2] == 't');
+  return end != std::string::npos && end + 2 < stat.size() &&
+         (stat[end + 2] == 'T' || stat[end + 2] == 't');
 }
 
 int PtyTerminal::ExitStatus() const {
@@ -465,7 +499,8 @@ int PtyTerminal::ExitStatus() const {
 double PtyTerminal::CpuSeconds() const {
   clockid_t clock{};
   timespec used{};
-  if (pid_ <= 0 || clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
+  if (pid_ <= 0 || clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &used) != 0)
+    return -1;
   return Seconds(used);
 }
 
@@ -492,7 +527,8 @@ std::string PtyTerminal::UnreadInput() {
   tcsetattr(slave_, TCSANOW, &raw);
   char buffer[256];
   ssize_t n;
-  while ((n = read(slave_, buffer, sizeof buffer)) > 0) unread.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(slave_, buffer, sizeof buffer)) > 0)
+    unread.append(buffer, static_cast<std::size_t>(n));
   tcsetattr(slave_, TCSANOW, &mode);
   return unread;
 }

@@ -49,9 +49,32 @@ namespace morvenix::testing {
 
 // Keys as xterm sends them.
 enum class Key {
-  kEnter, kEscape, kBackspace, kTab,
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kEnter,
+  kEscape,
+  kBackspace,
+  kTab,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
 };
 
 // The bytes of `key`.
@@ -121,9 +144,11 @@ class PtyTerminal {
   bool WaitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds timeout = kDefaultTimeout);
   // Until row `row` holds `utf8`; false too once the program has ended without it.
-  bool WaitForText(int row, std::string_view utf8, std::chrono::milliseconds timeout = kDefaultTimeout);
+  bool WaitForText(int row, std::string_view utf8,
+                   std::chrono::milliseconds timeout = kDefaultTimeout);
   // Until some row holds `utf8` (same rule).
-  bool WaitForScreenText(std::string_view utf8, std::chrono::milliseconds timeout = kDefaultTimeout);
+  bool WaitForScreenText(std::string_view utf8,
+                         std::chrono::milliseconds timeout = kDefaultTimeout);
   bool WaitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
 
   // --- The screen ---

@@ -11,7 +11,9 @@ namespace {
 
 using Kind = ParsedKey::Kind;
 
-constexpr int kF(int n) { return n <= 10 ? keys::kF1 - (n - 1) : n == 11 ? keys::kF11 : keys::kF12; }
+constexpr int kF(int n) {
+  return n <= 10 ? keys::kF1 - (n - 1) : n == 11 ? keys::kF11 : keys::kF12;
+}
 
 struct KeyCase {
   const char* name;
@@ -66,7 +68,10 @@ const KeyCase kKeyCases[] = {
     {"console F4", "\x1b[[D", kF(4)},
     {"console F5", "\x1b[[E", kF(5)},
     // Alt with a letter, either case.
-    {"Alt-A", "\x1b" "a", -30},
+    {"Alt-A",
+     "\x1b"
+     "a",
+     -30},
     {"Alt-X", "\x1bx", -45},
     {"Alt-Shift-Q", "\x1bQ", -16},
     {"Alt-M", "\x1bm", -50},
@@ -136,10 +141,8 @@ TEST(KeyParserTest, TakesOneKeyAndLeavesTheNext) {
     int code;
     std::size_t length;
   } cases[] = {
-      {"Escape twice", "\x1b\x1b", keys::kEscape, 1},
-      {"F1 then a letter", "\x1bOPa", kF(1), 3},
-      {"Up then Down", "\x1b[A\x1b[B", keys::kUp, 3},
-      {"letter then F1", "a\x1bOP", 'a', 1},
+      {"Escape twice", "\x1b\x1b", keys::kEscape, 1},   {"F1 then a letter", "\x1bOPa", kF(1), 3},
+      {"Up then Down", "\x1b[A\x1b[B", keys::kUp, 3},   {"letter then F1", "a\x1bOP", 'a', 1},
       {"console F5 then Enter", "\x1b[[E\r", kF(5), 4},
   };
   for (const Case& c : cases) {
@@ -167,7 +170,10 @@ TEST(KeyParserTest, DropsUnknownSequencesWhole) {
       {"intermediate byte", "\x1b[1 q", 5},
       {"console key out of range", "\x1b[[Z", 4},
       {"Alt-Enter", "\x1b\r", 2},
-      {"Alt-digit", "\x1b" "1", 2},
+      {"Alt-digit",
+       "\x1b"
+       "1",
+       2},
       {"Alt with a UTF-8 character", "\x1b\u00e9", 3},
       {"late cursor report", "\x1b[12;40R", 8},
       {"sequence cut by a control byte", "\x1b[1\x03", 3},

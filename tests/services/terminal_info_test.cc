@@ -54,11 +54,13 @@ TEST(TerminalInfoTest, ReadsTheColourCountOfBothFormats) {
 
 TEST(TerminalInfoTest, SearchesTheDirectoriesInOrder) {
   std::vector<std::string> dirs = TerminfoDirectories("/t", "/home/u", "/a::/b");
-  std::vector<std::string> expected = {"/t", "/home/u/.terminfo", "/a", "/etc/terminfo", "/lib/terminfo",
-                                       "/usr/share/terminfo", "/b"};
+  std::vector<std::string> expected = {
+      "/t", "/home/u/.terminfo", "/a", "/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
+      "/b"};
   EXPECT_EQ(dirs, expected);
   std::vector<std::string> plain = TerminfoDirectories(nullptr, nullptr, nullptr);
-  EXPECT_EQ(plain, (std::vector<std::string>{"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}));
+  EXPECT_EQ(plain,
+            (std::vector<std::string>{"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}));
 }
 
 TEST(TerminalInfoTest, DecidesMonochromeFromTheEntry) {
@@ -74,7 +76,7 @@ TEST(TerminalInfoTest, DecidesMonochromeFromTheEntry) {
     const char* term;
     bool monochrome;
   } cases[] = {
-      {nullptr, true}, {"", true},       {"dumb", true},      {"ansi8", false},  {"ansi2", true},
+      {nullptr, true}, {"", true},        {"dumb", true},    {"ansi8", false},      {"ansi2", true},
       {"mono", true},  {"nosuch", false}, {"broken", false}, {"../a/ansi2", false},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,11 @@
 #include "services/terminal_keyboard.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -38,7 +37,9 @@ class Pty {
     if (master_ >= 0) close(master_);
     close(slave_);
   }
-  void Type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   // Bytes still waiting on the slave, unread.
   int Waiting() const {
     int count = 0;
@@ -59,11 +60,14 @@ class Pty {
 // Whether `keyboard` gives `keys` in order and then nothing.
 ::testing::AssertionResult Gives(TerminalKeyboard& keyboard, std::initializer_list<int> keys) {
   for (int expected : keys) {
-    if (!keyboard.WaitForKey()) return ::testing::AssertionFailure() << "input ended before " << expected;
+    if (!keyboard.WaitForKey())
+      return ::testing::AssertionFailure() << "input ended before " << expected;
     int key = keyboard.PollKey();
-    if (key != expected) return ::testing::AssertionFailure() << "got " << key << " for " << expected;
+    if (key != expected)
+      return ::testing::AssertionFailure() << "got " << key << " for " << expected;
   }
-  if (int extra = keyboard.PollKey(); extra != 0) return ::testing::AssertionFailure() << "then " << extra;
+  if (int extra = keyboard.PollKey(); extra != 0)
+    return ::testing::AssertionFailure() << "then " << extra;
   return ::testing::AssertionSuccess();
 }
 
@@ -80,7 +84,8 @@ TEST(TerminalKeyboardTest, KeysInARow) {
   Pty pty;
   TerminalKeyboard keyboard(pty.slave(), true, true);
   pty.Type("a\x1b[A\x1b[[E\u00e9\x1b[1;5A\r\x7f");
-  EXPECT_TRUE(Gives(keyboard, {'a', keys::kUp, keys::kF1 - 4, 0x82, keys::kEnter, keys::kBackspace}));
+  EXPECT_TRUE(
+      Gives(keyboard, {'a', keys::kUp, keys::kF1 - 4, 0x82, keys::kEnter, keys::kBackspace}));
 }
 
 TEST(TerminalKeyboardTest, LoneEscapeAfterThePause) {
@@ -208,12 +213,8 @@ TEST_F(PipeKeyboardTest, LinesEndAtLineFeed) {
     std::string bytes;
     bool ended_by_line_end;
   } lines[] = {
-      {"first", true},
-      {"second\rpart", true},
-      {std::string(127, 'z'), true},
-      {"", true},
-      {"last", false},
-      {"", false},
+      {"first", true}, {"second\rpart", true}, {std::string(127, 'z'), true},
+      {"", true},      {"last", false},        {"", false},
   };
   for (const Expected& expected : lines) {
     TerminalKeyboard::Line line = keyboard.ReadRawLine(127);

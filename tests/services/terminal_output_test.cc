@@ -26,7 +26,8 @@ TEST(TerminalOutputTest, AttributesInAnsiOrderOrExactColour) {
       {"grey on black", 0x08, false, "\x1b[0;90;40m"},
       {"blinking bright red on white", 0xFC, false, "\x1b[0;5;91;47m"},
       {"brown, exactly", 0x06, true, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
-      {"bright white on light grey, exactly", 0x7F, true, "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
+      {"bright white on light grey, exactly", 0x7F, true,
+       "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
   };
   for (const Case& c : cases) EXPECT_EQ(AttributeSgr(c.attribute, c.true_colour), c.sgr) << c.name;
 }
@@ -92,25 +93,69 @@ struct TeletypeCase {
   int rows, columns;
   int row, column;  // where the cursor starts
   std::string printed;
-  int end_row, end_column;  // where the terminal's cursor ends
+  int end_row, end_column;                         // where the terminal's cursor ends
   std::vector<std::pair<int, std::string>> shown;  // rows, from column 1
 };
 
 const TeletypeCase kTeletypeCases[] = {
-    {"wraps after column 80 on a wider terminal", 25, 100, 1, 1, std::string(85, 'x'), 2, 6,
+    {"wraps after column 80 on a wider terminal",
+     25,
+     100,
+     1,
+     1,
+     std::string(85, 'x'),
+     2,
+     6,
      {{1, std::string(80, 'x') + std::string(20, ' ')}, {2, "xxxxx"}}},
-    {"a full line and CR LF leave a blank line", 25, 80, 1, 1, std::string(80, 'y') + "\r\nz", 3, 2,
+    {"a full line and CR LF leave a blank line",
+     25,
+     80,
+     1,
+     1,
+     std::string(80, 'y') + "\r\nz",
+     3,
+     2,
      {{1, std::string(80, 'y')}, {2, std::string(80, ' ')}, {3, "z"}}},
     {"line feed keeps the column", 25, 80, 5, 1, "ab\ncd", 6, 5, {{5, "ab  "}, {6, "  cd"}}},
     {"carriage return", 25, 80, 5, 1, "abc\rX", 5, 2, {{5, "Xbc"}}},
     {"scrolls at the bottom", 25, 80, 25, 1, "top\r\nend", 25, 4, {{24, "top"}, {25, "end"}}},
     {"a taller terminal's rows are used", 40, 80, 30, 1, "deep\r\n", 31, 1, {{30, "deep"}}},
-    {"a narrow terminal drops the columns past its width", 25, 60, 1, 1, std::string(70, 'n') + "\r\nm",
-     2, 2, {{1, std::string(60, 'n')}, {2, "m"}}},
-    {"wrap at 80 on a narrow terminal", 25, 60, 1, 1, std::string(81, 'w'), 2, 2,
+    {"a narrow terminal drops the columns past its width",
+     25,
+     60,
+     1,
+     1,
+     std::string(70, 'n') + "\r\nm",
+     2,
+     2,
+     {{1, std::string(60, 'n')}, {2, "m"}}},
+    {"wrap at 80 on a narrow terminal",
+     25,
+     60,
+     1,
+     1,
+     std::string(81, 'w'),
+     2,
+     2,
      {{1, std::string(60, 'w')}, {2, "w"}}},
-    {"control bytes are glyphs", 25, 80, 1, 1, "\x1b[31m\t\b", 1, 8, {{1, "\u2190[31m\u25CB\u25D8"}}},
-    {"from a column past 80 the next byte wraps first", 25, 100, 2, 90, "q", 3, 1, {{2, std::string(89, ' ') + "q"}}},
+    {"control bytes are glyphs",
+     25,
+     80,
+     1,
+     1,
+     "\x1b[31m\t\b",
+     1,
+     8,
+     {{1, "\u2190[31m\u25CB\u25D8"}}},
+    {"from a column past 80 the next byte wraps first",
+     25,
+     100,
+     2,
+     90,
+     "q",
+     3,
+     1,
+     {{2, std::string(89, ' ') + "q"}}},
 };
 
 TEST(TerminalOutputTest, TeletypeOutputOnTheTerminal) {
