@@ -5,8 +5,8 @@
 //
 // Usage:
 //
-//   PtyTerminal term;                         // 25 rows x 80 columns
-//   term.Fill(10, 1, "left by the shell", 0x1E);   // optional set-up
+//   PtyTerminal term;                               // 25 rows x 80 columns
+//   term.Fill(10, 1, "left by the shell", 0x1E);    // optional set-up
 //   term.PlaceCursor(12, 1);
 //   term.Start(VOR_BINARY, {.arguments = {"14", "5", "C", "hello"}});
 //   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
@@ -14,21 +14,24 @@
 //   EXPECT_EQ(term.RowText(5).substr(37, 5), "hello");
 //   EXPECT_EQ(term.At(5, 38).Attribute(), 14);
 //
-//   term.Start(COLORS_BINARY);                // interactive programs
-//   ASSERT_TRUE(term.WaitForText(23, "Press any key"));
-//   term.Press(Key::kF1);                     // or term.Type("y\r")
-//   ASSERT_TRUE(term.WaitForExit());
-//   EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()));
-//   EXPECT_EQ(term.UnreadInput(), "");
+//   PtyTerminal chart;                              // one program per terminal
+//   chart.Start(COLORS_BINARY, {.output_file = dir.File("out")});
+//   ASSERT_TRUE(chart.WaitForText(6, "Black"));
+//   chart.Press(Key::kF1);                          // or Type("y\r"), Signal(SIGINT)
+//   ASSERT_TRUE(chart.WaitForExit());
+//   EXPECT_TRUE(SameMode(chart.ModeBefore(), chart.ModeAfter()));
+//   EXPECT_EQ(chart.UnreadInput(), "");             // nothing left for the shell
+//   EXPECT_EQ(chart.Output(), "...");               // the redirected output
 //
 // The program runs in the foreground process group of a session that holds
 // the pty as its controlling terminal, as under a shell with job control,
 // with the pty as standard input, output and error unless files are named for
 // them. It gets TERM=xterm-256color, LANG=LC_ALL=C.UTF-8 and PATH (and the
-// sanitizers' options and TZ when set) unless the options say otherwise. The emulator
-// answers the cursor position query as a terminal does. Every wait is for a
-// condition with a time limit; the screen is read under a lock while a
-// background thread keeps feeding the emulator. Rows and columns count from 1.
+// sanitizers' options and TZ when set) unless the options say otherwise. The
+// emulator answers the cursor position query as a terminal does. Every wait
+// is for a condition with a time limit; the screen is read under a lock while
+// a background thread keeps feeding the emulator. Rows and columns count
+// from 1.
 #ifndef MORVENIX_TESTS_HARNESS_PTY_TERMINAL_H_
 #define MORVENIX_TESTS_HARNESS_PTY_TERMINAL_H_
 
