@@ -427,8 +427,8 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   if (line.size() > limit) line.resize(limit);
   if (!output_terminal_) WriteOutput("\r\n");
   if (!echoed_line_end && screen) {
+    // Enter typed ahead, or an end of file: no echo took the cursor down.
     out.clear();
-    if (cursor_.NeedsPosition()) Position();
     cursor_.Print("\r\n", style_, out);
     SendToScreen(out);
   }
