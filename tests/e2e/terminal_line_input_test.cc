@@ -1,0 +1,140 @@
+// The keyboard's line input on a real terminal, through the converter's
+// prompts: kernel line editing with echo, the cut at 127 characters, keys
+// typed ahead, the line end on a redirected standard output, lines from an
+// input that is no terminal, and the end of input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/harness/pty_terminal.h"
+#include "tests/support/subprocess.h"
+
+namespace morvenix::testing {
+namespace {
+
+constexpr const char* kAskInput = " File to Convert [or /T]: ";
+constexpr const char* kAskOutput = " File to Save to: ";
+
+std::string Missing(const std::string& name) {
+  return " > Input File (" + name + ") cannot be found.  Try again.";
+}
+
+// Answers one round of the converter's questions for a file that is missing;
+// true once the converter has said so and asks again.
+bool AnswerRound(PtyTerminal& term, const std::string& input, int round) {
+  auto asked = [&](const char* question, int times) {
+    return term.WaitUntil([&] {
+      std::string screen = term.ScreenText();
+      int count = 0;
+      for (std::size_t at = screen.find(question); at != std::string::npos;
+           at = screen.find(question, at + 1)) {
+        ++count;
+      }
+      return count >= times;
+    });
+  };
+  if (!asked(kAskInput, round)) return false;
+  term.Type(input);
+  if (!asked(kAskOutput, round)) return false;
+  term.Type("out\r");
+  return asked(kAskInput, round + 1);
+}
+
+TEST(TerminalLineInputTest, EditedLineWithEchoAndTheLineEndInARedirectedOutput) {
+  TempDir dir;
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path(), .output_file = dir.File("dialogue")});
+  ASSERT_TRUE(term.WaitUntil([&] { return term.Output().find(kAskInput) != std::string::npos; }))
+      << term.Output();
+  // Reading a line, the terminal echoes and edits.
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return (term.ModeNow().c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+  })) << DescribeMode(term.ModeNow());
+  term.Type(
+      "abc\x7f"
+      "d\u00e9\r");
+  ASSERT_TRUE(term.WaitForScreenText("abd\u00e9")) << term.ScreenText();
+  ASSERT_TRUE(term.WaitUntil([&] { return term.Output().find(kAskOutput) != std::string::npos; }));
+  term.Type("out\r");
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.Output().find(Missing("abd\x82") + "\r\n\r\n" + kAskInput) != std::string::npos;
+  })) << term.Output();
+  // The answers' line ends went to standard output with the prompts.
+  std::string output = term.Output();
+  EXPECT_NE(output.find(std::string(kAskInput) + "\r\n" + kAskOutput + "\r\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("abd\x82\r\n"), std::string::npos)
+      << "the typed text is echoed, not printed";
+
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
+  EXPECT_EQ(term.UnreadInput(), "");
+}
+
+TEST(TerminalLineInputTest, LongLineIsCutAndItsRestThrownAway) {
+  TempDir dir;
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(AnswerRound(term, std::string(200, 'q') + "\r", 1)) << term.ScreenText();
+  // The message shows the 127 characters taken, over two rows of the screen.
+  std::string joined;
+  for (int row = 1; row <= 25; ++row) joined += term.RowText(row);
+  EXPECT_NE(joined.find("(" + std::string(127, 'q') + ")"), std::string::npos) << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitStatus(), 0) << "the rest of the line did not answer the next prompt";
+}
+
+TEST(TerminalLineInputTest, KeysTypedAheadBeginTheLine) {
+  TempDir dir;
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  // Typed at once, before the prompt may have come: the first answer all the same.
+  term.Type("ahead\r");
+  ASSERT_TRUE(term.WaitForScreenText(kAskOutput)) << term.ScreenText();
+  term.Type("out\r");
+  ASSERT_TRUE(term.WaitForScreenText(Missing("ahead"))) << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitStatus(), 0);
+}
+
+TEST(TerminalLineInputTest, EndOfFileTypedEndsTheDialogue) {
+  TempDir dir;
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(kAskInput));
+  term.Type("\x04");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
+}
+
+TEST(TerminalLineInputTest, LinesFromAnInputThatIsNoTerminal) {
+  TempDir dir;
+  dir.Write("answers", "nofile\r\nout\n\n");
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path(), .input_file = dir.File("answers")});
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0);
+  std::string screen = term.ScreenText();
+  // No terminal echoed the answers: they are shown after their prompts.
+  EXPECT_NE(screen.find(std::string(kAskInput) + "nofile"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(std::string(kAskOutput) + "out"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(Missing("nofile")), std::string::npos) << screen;
+
+  // Without any input at all the first answer is empty and the dialogue ends.
+  RunOptions options;
+  options.close_input = true;
+  options.directory = dir.path();
+  RunResult result = RunBinary(PEX_BINARY, options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.output.find(std::string(kAskInput) + "\r\n"), std::string::npos)
+      << result.output;
+}
+
+}  // namespace
+}  // namespace morvenix::testing
