@@ -67,6 +67,7 @@ void Console::EndProgram(int status) {
     ReportError("cannot write standard output: " + OutputFailureReason());
     status = 74;
   }
+  if (exit_) exit_(status & 0xFF, exit_data_);
   throw ProgramEnd{status & 0xFF};
 }
 

@@ -114,6 +114,15 @@ class Console {
   // One line on standard error, for failures of the host.
   virtual void ReportError(std::string_view message) = 0;
 
+  // How EndProgram leaves once the status is known. Left unset it throws
+  // ProgramEnd for RunProgram to catch; a host can end the process at once
+  // instead, without unwinding the program's stack.
+  using Exit = void (*)(int status, void* data);
+  void SetExit(Exit exit, void* data) {
+    exit_ = exit;
+    exit_data_ = data;
+  }
+
  protected:
   // A run of bytes for cells first_cell onward, all within the screen.
   virtual void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) = 0;
@@ -134,6 +143,8 @@ class Console {
  private:
   int column_count_ = 0;
   bool output_failed_ = false;
+  Exit exit_ = nullptr;
+  void* exit_data_ = nullptr;
 };
 
 }  // namespace morvenix

@@ -79,7 +79,7 @@ RunResult RunIntoClosedPipe(const std::vector<std::string>& arguments) {
 // Disabled until the host console ignores SIGPIPE, so that the write fails
 // with EPIPE and the end of the run reports it instead of the signal ending
 // the process (status 141).
-TEST(WriteFailureTest, DISABLED_ClosedPipeGivesStatus74) {
+TEST(WriteFailureTest, ClosedPipeGivesStatus74) {
   ExpectOneErrorLine(RunIntoClosedPipe({"/FILE", "hello"}), "closed pipe, /FILE");
   ExpectOneErrorLine(RunIntoClosedPipe({"/FD", "DATE"}), "closed pipe, /FD DATE");
 }
