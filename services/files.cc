@@ -17,6 +17,9 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// No host path holds a NUL byte; a name with one names no file.
+bool HoldsNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
 bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
@@ -88,6 +91,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 }
 
 std::string HostPath(std::string_view name) {
+  // The system would take such a name only up to its NUL: another file.
+  if (HoldsNul(name)) return std::string();
   std::string exact = Cp437ToUtf8(name);
   if (exact.empty() || Exists(exact)) return exact;
   const auto split = SplitPath(exact);
@@ -104,7 +109,7 @@ std::string HostPath(std::string_view name) {
 }
 
 Integer FileExists(std::string_view name) {
-  if (name.empty()) return kFalse;
+  if (name.empty() || HoldsNul(name)) return kFalse;
   std::string path = Cp437ToUtf8(name);
   const auto split = SplitPath(path);
   const std::string& directory = split.first;

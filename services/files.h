@@ -23,7 +23,8 @@ Integer FileExists(std::string_view name);
 
 // The host path of the file a name means: the exact name when it exists, else
 // the one entry of its directory that differs only in case, else the exact
-// name (for creating). No wildcards.
+// name (for creating). No wildcards. Empty for a name with a NUL byte, which
+// no host path can hold.
 std::string HostPath(std::string_view name);
 
 // True when `name` matches the DOS wildcard `pattern`, without regard to the
