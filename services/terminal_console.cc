@@ -170,10 +170,12 @@ TerminalConsole::TerminalConsole()
       output_terminal_(isatty(kStandardOutput) == 1),
       style_(StyleFromEnvironment()),
       keyboard_(kStandardInput, input_terminal_, style_.utf8) {
-  // A closed pipe shows as EPIPE from write, reported like any failed write.
+  // A closed pipe shows as EPIPE from write, and a file size limit as EFBIG,
+  // each reported like any failed write rather than ending the process.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 
   if (input_terminal_) {
     // Keys typed from the start are kept and not echoed over the screen.

@@ -1,0 +1,116 @@
+#include "tests/e2e/fault_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace morvenix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* KindName(FileEntry::Kind kind) {
+  switch (kind) {
+    case FileEntry::Kind::kFile:
+      return "a file";
+    case FileEntry::Kind::kLink:
+      return "a symbolic link";
+    case FileEntry::Kind::kDirectory:
+      return "a directory";
+  }
+  return "?";
+}
+
+int ModeOf(const fs::path& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// The converter's new files are ".<name>.<8 letters>~" beside their target.
+bool TemporaryName(const std::string& path) {
+  std::string name = fs::path(path).filename().string();
+  return name.size() > 2 && name.front() == '.' && name.back() == '~';
+}
+
+// A short account of how two byte strings differ, for files too big to print.
+std::string Difference(const std::string& expected, const std::string& actual) {
+  auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  std::size_t at = static_cast<std::size_t>(mismatch.first - expected.begin());
+  std::string text = std::to_string(actual.size()) + " bytes instead of " +
+                     std::to_string(expected.size()) + ", first difference at byte " +
+                     std::to_string(at);
+  if (expected.size() <= 80 && actual.size() <= 80) {
+    text += ": \"" + actual + "\" instead of \"" + expected + "\"";
+  }
+  return text;
+}
+
+}  // namespace
+
+void LayOut(const TempDir& dir, const std::vector<FileEntry>& entries) {
+  for (const FileEntry& e : entries) {
+    if (e.kind == FileEntry::Kind::kDirectory) fs::create_directories(dir.File(e.path));
+  }
+  for (const FileEntry& e : entries) {
+    if (e.kind == FileEntry::Kind::kFile) {
+      dir.Write(e.path, e.content);
+      if (e.mode >= 0) chmod(dir.File(e.path).c_str(), static_cast<mode_t>(e.mode));
+    } else if (e.kind == FileEntry::Kind::kLink) {
+      fs::create_symlink(e.content, dir.File(e.path));
+    }
+  }
+  for (const FileEntry& e : entries) {
+    if (e.kind == FileEntry::Kind::kDirectory && e.mode >= 0) {
+      chmod(dir.File(e.path).c_str(), static_cast<mode_t>(e.mode));
+    }
+  }
+}
+
+void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected) {
+  std::map<std::string, FileEntry> found;
+  for (auto it = fs::recursive_directory_iterator(dir.path()); it != fs::end(it); ++it) {
+    std::string path = it->path().lexically_relative(dir.path()).string();
+    FileEntry entry;
+    entry.path = path;
+    entry.mode = ModeOf(it->path());
+    if (it->is_symlink()) {
+      entry.kind = FileEntry::Kind::kLink;
+      entry.content = fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      entry.kind = FileEntry::Kind::kDirectory;
+    } else {
+      entry.content = dir.Read(path);
+    }
+    found[path] = entry;
+  }
+  for (const FileEntry& want : expected) {
+    auto it = found.find(want.path);
+    if (it == found.end()) {
+      ADD_FAILURE() << want.path << " is missing";
+      continue;
+    }
+    const FileEntry& have = it->second;
+    if (have.kind != want.kind) {
+      ADD_FAILURE() << want.path << " is " << KindName(have.kind) << ", not "
+                    << KindName(want.kind);
+    } else if (have.kind == FileEntry::Kind::kLink && have.content != want.content) {
+      ADD_FAILURE() << want.path << " points to " << have.content << ", not " << want.content;
+    } else if (have.kind == FileEntry::Kind::kFile && have.content != want.content) {
+      ADD_FAILURE() << want.path << " holds " << Difference(want.content, have.content);
+    }
+    if (want.mode >= 0 && have.mode != want.mode) {
+      ADD_FAILURE() << want.path << " has mode 0" << std::oct << have.mode << ", not 0" << want.mode
+                    << std::dec;
+    }
+    found.erase(it);
+  }
+  for (const auto& [path, entry] : found) {
+    ADD_FAILURE() << "unexpected " << KindName(entry.kind) << " " << path
+                  << (TemporaryName(path) ? " (a temporary file left behind)" : "");
+  }
+}
+
+}  // namespace morvenix::testing

@@ -1,0 +1,47 @@
+// What a directory holds, declared as a list of entries, for the fault
+// matrix: a row lays its files out, runs a program against them and then
+// names everything that must be there afterwards, so that a changed file, a
+// link made into a file or a temporary file left behind shows as a failure
+// naming the entry.
+#ifndef MORVENIX_TESTS_E2E_FAULT_FILES_H_
+#define MORVENIX_TESTS_E2E_FAULT_FILES_H_
+
+#include <string>
+#include <vector>
+
+#include "tests/support/subprocess.h"
+
+namespace morvenix::testing {
+
+struct FileEntry {
+  enum class Kind { kFile, kLink, kDirectory };
+  Kind kind = Kind::kFile;
+  std::string path;     // relative to the directory, "ro/out.txt"
+  std::string content;  // a file's bytes, or a link's target
+  int mode = -1;        // permission bits; -1: as created, and not compared
+};
+
+inline FileEntry File(std::string path, std::string content, int mode = -1) {
+  return {FileEntry::Kind::kFile, std::move(path), std::move(content), mode};
+}
+inline FileEntry Link(std::string path, std::string target) {
+  return {FileEntry::Kind::kLink, std::move(path), std::move(target), -1};
+}
+inline FileEntry Directory(std::string path, int mode = -1) {
+  return {FileEntry::Kind::kDirectory, std::move(path), "", mode};
+}
+
+// Creates the entries in `dir`: directories first, then files and links, and
+// the directories' modes last, so that a read-only directory can still be
+// filled.
+void LayOut(const TempDir& dir, const std::vector<FileEntry>& entries);
+
+// Adds a test failure for each difference between what `dir` holds (all the
+// way down, links not followed) and `expected`: an entry missing, of another
+// kind, with other bytes, another target or other permissions, and every
+// entry that should not be there (a temporary file is named as one).
+void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected);
+
+}  // namespace morvenix::testing
+
+#endif  // MORVENIX_TESTS_E2E_FAULT_FILES_H_
