@@ -1,5 +1,6 @@
 #include "services/key_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -183,7 +184,9 @@ ParsedKey ParseSequence(std::string_view bytes, bool more_may_follow,
     if (more_may_follow && i < kLongestSequence) return NeedMore();
     // Alt with O is the one two-byte form with a code of its own.
     if (!csi && i == 2) return Key(-kLetterScanCodes['O' - 'A'], 2);
-    return Dropped(i);
+    ParsedKey dropped = Dropped(i);
+    dropped.continues = more_may_follow;
+    return dropped;
   }
   char final_byte = bytes[i];
   // A byte that cannot belong here ends the sequence before it; that byte
@@ -219,6 +222,16 @@ ParsedKey ParseSequence(std::string_view bytes, bool more_may_follow,
 }
 
 }  // namespace
+
+std::string ContinuedSequence(std::string_view dropped) {
+  if (dropped.size() < 2) return std::string(dropped);
+  // A ";" first among the parameters makes no number, no cursor report and no
+  // unmodified key whatever follows; after an intermediate byte (a blank) no
+  // sequence is a key.
+  bool intermediates = std::any_of(dropped.begin() + 2, dropped.end(),
+                                   [](char c) { return c >= 0x20 && c <= 0x2F; });
+  return std::string(dropped.substr(0, 2)) + (intermediates ? " " : ";");
+}
 
 ParsedKey ParseKey(std::string_view bytes, bool more_may_follow, const KeyParserOptions& options) {
   if (bytes.empty()) return NeedMore();

@@ -8,6 +8,7 @@
 #define MORVENIX_SERVICES_KEY_PARSER_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace morvenix {
@@ -24,6 +25,10 @@ struct ParsedKey {
   std::size_t length = 0;
   int row = 0;     // of a cursor report
   int column = 0;  // of a cursor report
+  // kDropped: the bytes are the start of an escape sequence longer than any
+  // key, and more of it may follow. The caller puts ContinuedSequence of them
+  // in their place, so that the rest of the sequence is dropped with it.
+  bool continues = false;
 };
 
 struct KeyParserOptions {
@@ -47,6 +52,12 @@ struct KeyParserOptions {
 // Sequences of xterm, tmux, screen, rxvt and the Linux console are known;
 // sequences with modifiers and any other complete sequence are dropped whole.
 ParsedKey ParseKey(std::string_view bytes, bool more_may_follow, const KeyParserOptions& options);
+
+// What stands for the dropped start of a sequence that continues: its
+// introducer and one byte of the kind it ended with, which no byte that may
+// follow turns into a key. Short, so that a sequence of any length is waited
+// for in little memory.
+std::string ContinuedSequence(std::string_view dropped);
 
 }  // namespace morvenix
 

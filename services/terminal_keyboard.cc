@@ -179,7 +179,8 @@ bool TerminalKeyboard::Settle(bool expect_report, std::optional<std::pair<int, i
       if (!ended_ && !PauseOver()) return false;
       continue;
     }
-    bytes_.erase(0, key.length);
+    std::string continued = key.continues ? ContinuedSequence(bytes_.substr(0, key.length)) : "";
+    bytes_.replace(0, key.length, continued);
     if (key.kind == ParsedKey::Kind::kKey) keys_.push_back(key.code);
     if (key.kind == ParsedKey::Kind::kCursorReport && report)
       *report = std::make_pair(key.row, key.column);
