@@ -11,9 +11,15 @@
 
 namespace morvenix::fuzz {
 
+// Called, when set, before a failure stops the run: a target that has left
+// the current directory goes back, so that libFuzzer's relative paths still
+// mean what they meant.
+inline void (*before_failure)() = nullptr;
+
 // Stops the run with a message; libFuzzer keeps the input that caused it.
 [[noreturn]] inline void Fail(const char* property) {
   std::fprintf(stderr, "property failed: %s\n", property);
+  if (before_failure) before_failure();
   std::abort();
 }
 
