@@ -1,9 +1,11 @@
 // The whole stamper on arbitrary command lines, clocks and keys, in memory and
-// in a scratch directory: every run ends through EndProgram (nothing else is
-// thrown) with the cursor shown and status 0, or for /CLOCK the status its
-// rule gives for the clock; no standard error; every cell written and every
-// cursor move lies on the 25 x 80 screen, each write within one row; and no
-// command changes anything on the disk.
+// in a scratch directory, with standard output working or failing: every run
+// ends through EndProgram (nothing else is thrown) with the cursor shown and
+// status 0, or for /CLOCK the status its rule gives for the clock, or 74 with
+// one line on standard error once a write has failed (and a line command
+// always writes); every cell written and every cursor move lies on the
+// 25 x 80 screen, each write within one row; and no command changes anything
+// on the disk.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -77,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckedConsole console;
   console.set_redirected((flags & 1) != 0);
   console.set_monochrome((flags & 2) != 0);
+  const bool output_fails = (flags & 4) != 0;
+  if (output_fails) console.FailOutput();
   for (std::size_t i = 0; i < typed.size(); ++i) {
     auto b = static_cast<unsigned char>(typed[i]);
     if (b == 0) {
@@ -98,15 +102,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   FUZZ_CHECK(console.cursor_visible());
-  FUZZ_CHECK(console.errors().empty());
   FUZZ_CHECK(fuzz::ListScratch() == before);
   // Only /CLOCK answers with its status: 0 from 1992 on, else 2 in the first
-  // minute after midnight and 1 otherwise.
-  std::string tail = context.CommandTail();
+  // minute after midnight and 1 otherwise. A failed write to standard output
+  // makes it 74, with one line on standard error.
+  std::string upper = UpperAscii(context.CommandTail().substr(0, 6));
   int expected = 0;
-  if (UpperAscii(tail.substr(0, 6)) == "/CLOCK" && reading.year < 1992) {
+  if (upper == "/CLOCK" && reading.year < 1992) {
     expected = reading.hour == 0 && reading.minute == 0 ? 2 : 1;
   }
-  FUZZ_CHECK(status == expected);
+  if (!output_fails) FUZZ_CHECK(!console.OutputFailed());
+  if (console.OutputFailed()) {
+    FUZZ_CHECK(status == 74);
+    FUZZ_CHECK(!console.errors().empty() &&
+               console.errors().find('\n') + 1 == console.errors().size());
+  } else {
+    FUZZ_CHECK(status == expected);
+    FUZZ_CHECK(console.errors().empty());
+  }
+  // The line commands always print (a line, a report or the help pages).
+  bool prints = upper.rfind("/FILE", 0) == 0 || upper.rfind("/RA", 0) == 0 ||
+                upper.rfind("/FD", 0) == 0 || upper.rfind("/REN", 0) == 0;
+  if (output_fails && prints) FUZZ_CHECK(console.OutputFailed());
   return 0;
 }
