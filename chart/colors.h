@@ -19,6 +19,10 @@ constexpr int ChartAttribute(int foreground, int background) {
 Text CentreName(std::string_view name);
 
 // The chart's banner on standard output, from the start of an output line.
+// The chart stands on the services alone and uses no library module, so it
+// carries this banner itself rather than the library's Notice, which it also
+// differs from: the maker's address on the second line instead of the contact
+// line, and the notice's close one column further left.
 void ShowChartBanner(Console& console, std::string_view name, std::string_view version,
                      std::string_view date, std::string_view year);
 

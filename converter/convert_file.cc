@@ -1,6 +1,7 @@
 #include "converter/convert_file.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace morvenix {
 namespace {
@@ -11,17 +12,21 @@ ConversionResult Failed(ConversionResult::Failure failure, const std::string& re
 
 }  // namespace
 
-ConversionResult ConvertFile(std::string_view input_name, std::string_view output_name,
-                             const ConversionBuffers& buffers, LineConverter::Kernel kernel) {
+ConversionResult ConvertFile(FileSystem& files, std::string_view input_name,
+                             std::string_view output_name, const ConversionBuffers& buffers,
+                             LineConverter::Kernel kernel) {
   using Failure = ConversionResult::Failure;
-  StreamInput input(buffers.input);
-  if (!input.Open(input_name)) return Failed(Failure::kInput, input.reason());
-  ReplacementFile output(std::max<std::size_t>(buffers.output, 4));
+  Text reason;
+  std::unique_ptr<InputFile> opened = files.OpenInput(input_name, buffers.input, reason);
+  if (!opened) return Failed(Failure::kInput, reason);
+  InputFile& input = *opened;
+  std::unique_ptr<OutputFile> created =
+      files.CreateOutput(output_name, std::max<std::size_t>(buffers.output, 4), reason);
+  if (!created) return Failed(Failure::kOutput, reason);
+  OutputFile& output = *created;
   // The output is never shorter than the input, so its space can be set
   // aside at once; that also finds a full disk before anything is converted.
-  if (!output.Begin(output_name) || !output.Reserve(input.size())) {
-    return Failed(Failure::kOutput, output.reason());
-  }
+  if (!output.Reserve(input.size())) return Failed(Failure::kOutput, output.reason());
   LineConverter converter(kernel);
 
   // Bytes in the current output buffer. It is handed to the writer when the

@@ -2,6 +2,15 @@
 // buffers so that a file of any size, and a line of any length, takes the same
 // small amount of memory. The output file is replaced only when the whole
 // conversion has succeeded; the input may be the output itself.
+//
+// Why not line by line: a line of text is the unit of the conversion rules,
+// but reading and writing lines one at a time (with their copies) would cost
+// far more than the conversion itself, limit a line to the longest text, and
+// empty an existing output before a single byte of it is known to succeed.
+// Instead the bytes flow through two buffers on each side, the line rules are
+// kept as one bit of state between pieces (line_converter.h), and a failure
+// to read or write stops the conversion with the system's reason, so that the
+// dialogue can say what went wrong and nothing of the user's is lost.
 #ifndef MORVENIX_CONVERTER_CONVERT_FILE_H_
 #define MORVENIX_CONVERTER_CONVERT_FILE_H_
 
@@ -9,7 +18,7 @@
 #include <string_view>
 
 #include "converter/line_converter.h"
-#include "services/stream_file.h"
+#include "services/files.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -31,11 +40,11 @@ struct ConversionBuffers {
 };
 
 // Converts the file the input name means into the one the output name means
-// (names as typed, mapped as files.h says), by the conversion table and the
-// line rules of line_converter.h. On a failure to open, read, create or write,
-// the conversion stops and an existing output is left as it was.
-ConversionResult ConvertFile(std::string_view input_name, std::string_view output_name,
-                             const ConversionBuffers& buffers = {},
+// (names as typed, mapped by `files`), by the conversion table and the line
+// rules of line_converter.h. On a failure to open, read, create or write, the
+// conversion stops and an existing output is left as it was.
+ConversionResult ConvertFile(FileSystem& files, std::string_view input_name,
+                             std::string_view output_name, const ConversionBuffers& buffers = {},
                              LineConverter::Kernel kernel = LineConverter::BestKernel());
 
 }  // namespace morvenix

@@ -1,3 +1,4 @@
 #include "converter/pex.h"
+#include "services/host/host.h"
 
 int main(int argc, char** argv) { return morvenix::RunOnHost(argc, argv, morvenix::Pex); }

@@ -22,6 +22,7 @@ class Converter {
  public:
   explicit Converter(Context& context)
       : console_(context.console),
+        files_(context.files),
         player_(context.tone),
         identity_{"PEX", "1.0d", ReleaseDate(), "1991"},
         rule_line_(Text(SpaceChar) + Repeat(78, 196)) {}
@@ -54,7 +55,7 @@ class Converter {
       console_.PrintText(kAskOutput);
       output = console_.ReadLine();
       if (output.empty()) console_.EndProgram(0);
-      if (FileExists(input) == False) {
+      if (files_.FileExists(input) == False) {
         console_.PrintLine(EmptyText);
         console_.PrintText(" > Input File (");
         console_.PrintText(input);
@@ -62,7 +63,7 @@ class Converter {
         console_.PrintLine(EmptyText);
         return false;
       }
-      if (FileExists(output) == False) return true;
+      if (files_.FileExists(output) == False) return true;
       console_.PrintLine(EmptyText);
       console_.PrintText(" > Output File (");
       console_.PrintText(output);
@@ -78,7 +79,7 @@ class Converter {
   void Convert(const Text& input, const Text& output) {
     console_.PrintLine(EmptyText);
     console_.PrintText(" > Working");
-    ConversionResult result = ConvertFile(input, output);
+    ConversionResult result = ConvertFile(files_, input, output);
     if (!result.ok()) {
       // The " > Working" line stays; the message goes below it, in the form of
       // the missing-input message, and the next prompt follows.
@@ -97,6 +98,7 @@ class Converter {
   }
 
   Console& console_;
+  FileSystem& files_;
   TunePlayer player_;
   const ProgramIdentity identity_;
   const Text rule_line_;

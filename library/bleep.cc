@@ -42,11 +42,6 @@ constexpr int kNumberCeiling = 1000000;
 
 constexpr char kChime[] = "MBt75MLL64O5ef#";
 
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsLetter(char c) {
-  char u = UpperCase(c);
-  return u >= 'A' && u <= 'Z';
-}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the decimal number at `at`, if any, moving past all its digits.
@@ -66,7 +61,7 @@ int ReadNumber(std::string_view tune, std::size_t& at) {
 void TunePlayer::PlayTune(std::string_view tune) {
   std::size_t at = 0;
   while (at < tune.size()) {
-    char command = UpperCase(tune[at++]);
+    char command = UpperChar(tune[at++]);
     if (command >= 'A' && command <= 'G') {
       int semitone = kLetterSemitone[command - 'A'];
       if (at < tune.size() && (tune[at] == '#' || tune[at] == '+')) {
@@ -105,8 +100,8 @@ void TunePlayer::PlayTune(std::string_view tune) {
       }
       case 'M':
         // The manner letter belongs to the M, whatever it is: "MB" is no note.
-        if (at < tune.size() && IsLetter(tune[at])) {
-          char manner = UpperCase(tune[at++]);
+        if (at < tune.size() && IsAsciiLetter(tune[at])) {
+          char manner = UpperChar(tune[at++]);
           if (manner == 'L') articulation_ = kFullArticulation;
           if (manner == 'N') articulation_ = Seven;
           if (manner == 'S') articulation_ = Six;

@@ -18,9 +18,6 @@ class SavedCursor {
   // SaveCursor there is no place to go back to, and nothing moves.
   void RestoreCursor();
 
-  int SavedRow() const { return saved_row_; }
-  int SavedColumn() const { return saved_column_; }
-
  private:
   Console& console_;
   int saved_row_ = 0;

@@ -1,9 +1,9 @@
-// The system clock, read as one instant of local time, and the fixed-width
-// texts formed from a reading.
+// The calendar: one instant of the local clock as the programs see it, where
+// readings come from, and the fixed-width texts formed from a reading. The
+// host's clock is services/host/system_clock.h; tests set theirs
+// (services/testing/fixed_clock.h).
 #ifndef MORVENIX_SERVICES_CLOCK_H_
 #define MORVENIX_SERVICES_CLOCK_H_
-
-#include <memory>
 
 #include "services/text.h"
 
@@ -11,11 +11,11 @@ namespace morvenix {
 
 // One instant of the local clock; fractions of a second are dropped.
 struct ClockReading {
-  int year = 1980;    // four digits
-  int month = 1;      // 1 to 12
-  int day = 1;        // 1 to 31
-  int weekday = 2;    // 0 = Sunday to 6 = Saturday
-  int hour = 0;       // 0 to 23
+  int year = 1980;  // four digits
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int weekday = 2;  // 0 = Sunday to 6 = Saturday
+  int hour = 0;     // 0 to 23
   int minute = 0;
   int second = 0;
 };
@@ -28,32 +28,17 @@ struct DosDateNumbers {
   int year;
 };
 
-// Where readings come from: the host clock, or one a test sets.
+// Where readings come from.
 class Clock {
  public:
   virtual ~Clock() = default;
+  // One instant, read now.
   virtual ClockReading ReadClock() = 0;
 };
 
-// The local time of the host, as the TZ setting and any clock-faking preload
-// see it.
-std::unique_ptr<Clock> NewSystemClock();
-
-// A clock that gives the reading it was set to, optionally moving on one
-// second after every reading.
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(ClockReading reading, bool ticking = false)
-      : reading_(reading), ticking_(ticking) {}
-  void Set(ClockReading reading) { reading_ = reading; }
-  ClockReading ReadClock() override;
-
- private:
-  ClockReading reading_;
-  bool ticking_;
-};
-
-// A reading from a calendar date and time; the weekday is worked out.
+// A reading from a calendar date and time of the proleptic Gregorian
+// calendar; the weekday is worked out. The date is taken as given, not
+// checked.
 ClockReading MakeReading(int year, int month, int day, int hour = 0, int minute = 0,
                          int second = 0);
 

@@ -11,9 +11,10 @@ void Console::PutText(std::string_view text, int row, int column, int attribute)
   std::int64_t begin = std::max<std::int64_t>(first, 0);
   std::int64_t end = std::min<std::int64_t>(first + static_cast<std::int64_t>(text.size()), cells);
   if (begin >= end) return;
-  WriteCells(static_cast<int>(begin),
-             text.substr(static_cast<std::size_t>(begin - first), static_cast<std::size_t>(end - begin)),
-             static_cast<std::uint8_t>(attribute & 0xFF));
+  WriteCells(
+      static_cast<int>(begin),
+      text.substr(static_cast<std::size_t>(begin - first), static_cast<std::size_t>(end - begin)),
+      static_cast<std::uint8_t>(attribute & 0xFF));
 }
 
 void Console::Locate(std::optional<int> row, std::optional<int> column,
@@ -65,7 +66,7 @@ void Console::EndProgram(int status) {
   if (!Flush()) output_failed_ = true;
   if (output_failed_) {
     ReportError("cannot write standard output: " + OutputFailureReason());
-    status = 74;
+    status = kOutputFailedStatus;
   }
   if (exit_) exit_(status & 0xFF, exit_data_);
   throw ProgramEnd{status & 0xFF};

@@ -3,8 +3,9 @@
 //
 // Console keeps the rules that hold on every host (the cell index arithmetic,
 // the standard output column count, tab stops, the exit code); a backend gives
-// the primitives. The real one drives a Linux terminal (terminal_console.h);
-// the in-memory one (memory_console.h) records everything for tests.
+// the primitives. The real one drives a Linux terminal
+// (services/terminal/terminal_console.h); the in-memory one
+// (services/testing/memory_console.h) records everything for tests.
 #ifndef MORVENIX_SERVICES_CONSOLE_H_
 #define MORVENIX_SERVICES_CONSOLE_H_
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "services/keys.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -22,25 +24,9 @@ struct ProgramEnd {
   int status;
 };
 
-// Key codes of PollKey for keys without a character: minus the PC scan code.
-namespace keys {
-inline constexpr int kEnter = 13;
-inline constexpr int kBackspace = 8;
-inline constexpr int kEscape = 27;
-inline constexpr int kF1 = -59;  // F1 to F10 are -59 to -68
-inline constexpr int kF11 = -133;
-inline constexpr int kF12 = -134;
-inline constexpr int kHome = -71;
-inline constexpr int kUp = -72;
-inline constexpr int kPageUp = -73;
-inline constexpr int kLeft = -75;
-inline constexpr int kRight = -77;
-inline constexpr int kEnd = -79;
-inline constexpr int kDown = -80;
-inline constexpr int kPageDown = -81;
-inline constexpr int kInsert = -82;
-inline constexpr int kDelete = -83;
-}  // namespace keys
+// The exit status of a program whose standard output could not be written
+// (EX_IOERR of the BSD exit codes), whatever status it ended with.
+inline constexpr int kOutputFailedStatus = 74;
 
 class Console {
  public:
@@ -71,7 +57,7 @@ class Console {
   virtual Integer MonochromeDisplay() = 0;
   // How many rows cell writes may use: 25 in memory, the terminal's height on a
   // terminal.
-  virtual int ScreenRows() const = 0;
+  virtual int ScreenRows() = 0;
 
   // --- Standard output ---
 
@@ -89,13 +75,11 @@ class Console {
   int OutputColumn() const { return column_count_; }
   // True once a write to standard output has failed or was cut short.
   bool OutputFailed() const { return output_failed_; }
-  // True when standard output is not the screen (a file or a pipe).
-  virtual bool OutputRedirected() const = 0;
 
   // --- Keyboard ---
 
   // 0 when no key is waiting (never waits); else a character code 1 to 255 or
-  // minus a scan code. Nothing is echoed.
+  // minus a scan code (keys.h). Nothing is echoed.
   virtual int PollKey() = 0;
   // Blocks until a key is waiting; false when none can ever come (the input
   // has ended), so that a wait can give its harmless answer instead.
@@ -108,8 +92,8 @@ class Console {
   // --- Process ---
 
   // Flushes what is pending and ends the program with the low 8 bits of
-  // `status`. A failed write to standard output turns the status into 74
-  // after one line on standard error.
+  // `status`. A failed write to standard output turns the status into
+  // kOutputFailedStatus after one line on standard error.
   [[noreturn]] void EndProgram(int status = 0);
   // One line on standard error, for failures of the host.
   virtual void ReportError(std::string_view message) = 0;

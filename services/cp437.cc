@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "services/utf8.h"
+
 namespace morvenix {
 
 const std::array<char32_t, 256> kCp437Glyphs = {
@@ -316,7 +318,8 @@ std::string_view GlyphUtf8(unsigned char byte) {
 
 std::string Utf8ToCp437(std::string_view in) {
   // Most arguments and lines are plain ASCII: they need no tables.
-  if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (std::all_of(in.begin(), in.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(in);
   }
   const GlyphTables& t = Tables();
@@ -324,26 +327,19 @@ std::string Utf8ToCp437(std::string_view in) {
   out.reserve(in.size());
   std::size_t i = 0;
   while (i < in.size()) {
-    unsigned char b = static_cast<unsigned char>(in[i]);
-    int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    auto b = static_cast<unsigned char>(in[i]);
+    std::size_t length = b < 0x80 ? 1 : Utf8Length(b);
     bool valid = length > 0 && i + length <= in.size();
-    for (int k = 1; valid && k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(in[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not valid UTF-8.
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
-      valid = false;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = Utf8Continues(b, k, static_cast<unsigned char>(in[i + k]));
     }
     if (!valid) {
       out += static_cast<char>(b);
       ++i;
       continue;
     }
-    i += static_cast<std::size_t>(length);
+    char32_t c = Utf8Decode(in.substr(i, length));
+    i += length;
     if (c < 0x80) {
       out += static_cast<char>(c);
       continue;

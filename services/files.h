@@ -1,72 +1,82 @@
-// Files: the existence test with DOS name rules, and up to 15 numbered
-// channels of line-oriented text files.
+// Files as the programs see them: the existence test with DOS name rules, a
+// whole file read in pieces, and a whole file written in place of a target
+// that it replaces only once it is complete. Abstract, so that tests can put
+// other files in its place; the host's is services/host/posix_files.h.
 //
-// Names are code page 437 texts; they reach the file system encoded as UTF-8,
-// relative to the current directory. A name that matches no file exactly
-// means a file of the same directory whose name differs only in case.
+// Names are code page 437 texts as the user typed them. A name that matches
+// no file exactly means a file of the same directory whose name differs only
+// in the case of its letters. Nothing here is an error of the programs: a
+// failure gives the host's reason in words ("No space left on device") for
+// the caller's message.
 #ifndef MORVENIX_SERVICES_FILES_H_
 #define MORVENIX_SERVICES_FILES_H_
 
-#include <array>
-#include <cstdio>
-#include <optional>
-#include <string>
+#include <cstddef>
+#include <memory>
+#include <string_view>
 
 #include "services/text.h"
 
 namespace morvenix {
 
-// -1 when the name matches an existing file that is not a directory, 0
-// otherwise (the empty name, a name that cannot be looked up). "?" and "*" in
-// the last part of the name are DOS wildcards; "*.*" matches every file.
-Integer FileExists(std::string_view name);
+// The buffer size that keeps reads and writes near the speed of a plain copy.
+inline constexpr std::size_t kStreamBufferSize = std::size_t{1} << 20;
 
-// The host path of the file a name means: the exact name when it exists, else
-// the one entry of its directory that differs only in case, else the exact
-// name (for creating). No wildcards. Empty for a name with a NUL byte, which
-// no host path can hold.
-std::string HostPath(std::string_view name);
-
-// True when `name` matches the DOS wildcard `pattern`, without regard to the
-// case of ASCII letters.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
-
-// Numbered channels 1 to 15, each closed or open on one file for input or for
-// output. Every failure leaves the channel as it was and is not reported, as
-// the programs test beforehand (FileExists, AtEnd).
-class Channels {
+// One file read from its first byte to its end, in pieces.
+class InputFile {
  public:
-  static constexpr int kCount = 15;
+  virtual ~InputFile() = default;
+  // The next piece of the file, valid until the next call: a full buffer but
+  // at the end, and empty after the last byte. False, with reason(), when
+  // reading failed.
+  virtual bool Next(std::string_view& piece) = 0;
+  // The file's size when it was opened; 0 for one that is not a regular file.
+  virtual std::size_t size() const = 0;
+  virtual const Text& reason() const = 0;
+};
 
-  Channels() = default;
-  Channels(const Channels&) = delete;
-  Channels& operator=(const Channels&) = delete;
-  ~Channels() { CloseAll(); }
+// A new file written in buffers, which takes its target's place only in
+// Commit: a failure at any point leaves an existing target as it was, also
+// when it is the file being read.
+class OutputFile {
+ public:
+  // Without a successful Commit nothing of the new file is left.
+  virtual ~OutputFile() = default;
+  // Sets aside disk space for the first `bytes` of the new file. False, with
+  // reason(), when the disk has not that much room; where space cannot be
+  // set aside, the writes find out.
+  virtual bool Reserve(std::size_t bytes) = 0;
+  // The buffer to fill next, capacity() bytes.
+  virtual char* buffer() = 0;
+  virtual std::size_t capacity() const = 0;
+  // Writes the first `size` bytes of buffer() and makes the next buffer
+  // current. False, with reason(), once any write has failed; nothing more
+  // is written then.
+  virtual bool Submit(std::size_t size) = 0;
+  // Finishes every write and puts the new file in the target's place. False,
+  // with reason(), when that failed: the target is then as it was.
+  virtual bool Commit() = 0;
+  virtual const Text& reason() const = 0;
+};
 
-  // Opens an existing file for reading from its first byte.
-  void OpenInput(std::string_view name, int channel);
-  // Creates the file, or empties it when it exists, for writing.
-  void OpenOutput(std::string_view name, int channel);
-  // -1 when nothing is left to read (and on a closed channel), else 0.
-  Integer AtEnd(int channel);
-  // The next line: bytes up to a CR, which is consumed with a LF right after
-  // it. A lone LF and the byte 26 are ordinary bytes; the end of the file ends
-  // the last line. Empty on a closed channel or at the end.
-  Text ReadLine(int channel);
-  // The text and CR LF, written through to the file before returning; nothing
-  // on a closed channel.
-  void PrintLine(int channel, std::string_view text);
-  // Closes every open channel, 15 down to 1.
-  void CloseAll();
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
- private:
-  struct Channel {
-    std::FILE* file = nullptr;
-    bool input = false;
-  };
-  Channel* Open(int channel, bool input);
-
-  std::array<Channel, kCount> channels_{};
+  // -1 when the name matches an existing file that is not a directory, 0
+  // otherwise (the empty name, a name that cannot be looked up). "?" and "*"
+  // in the last part of the name are DOS wildcards; "*.*" matches every file.
+  virtual Integer FileExists(std::string_view name) = 0;
+  // Opens the file the name means for reading, in pieces of `buffer_size`
+  // bytes (at least 1). Null, with `reason`, when it cannot be opened or is a
+  // directory.
+  virtual std::unique_ptr<InputFile> OpenInput(std::string_view name, std::size_t buffer_size,
+                                               Text& reason) = 0;
+  // Starts a new file for the target the name means, written in buffers of
+  // `buffer_size` bytes (at least 1). Null, with `reason`, when it cannot be
+  // created (a read-only or missing directory, a target that is a directory).
+  virtual std::unique_ptr<OutputFile> CreateOutput(std::string_view name, std::size_t buffer_size,
+                                                   Text& reason) = 0;
 };
 
 }  // namespace morvenix

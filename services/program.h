@@ -1,10 +1,9 @@
-// What a program run has: its console, clock, tone output, channels, word
+// What a program run has: its console, clock, tone output, files, word
 // scanner and command line, and the way it ends.
 #ifndef MORVENIX_SERVICES_PROGRAM_H_
 #define MORVENIX_SERVICES_PROGRAM_H_
 
 #include <functional>
-#include <vector>
 
 #include "services/clock.h"
 #include "services/console.h"
@@ -15,9 +14,16 @@
 
 namespace morvenix {
 
+// One run of a program. The services it refers to outlive it; on the host
+// they are made by RunOnHost (services/host/host.h), in tests by the test.
 struct Context {
-  Context(Console& console_in, Clock& clock_in, ToneOutput& tone_in, Text command_line_in = Text())
-      : console(console_in), clock(clock_in), tone(tone_in), command_line(std::move(command_line_in)) {}
+  Context(Console& console_in, Clock& clock_in, ToneOutput& tone_in, FileSystem& files_in,
+          Text command_line_in = Text())
+      : console(console_in),
+        clock(clock_in),
+        tone(tone_in),
+        files(files_in),
+        command_line(std::move(command_line_in)) {}
 
   // The command tail without its leading blanks and tabs; case, inner and
   // trailing blanks stay.
@@ -26,7 +32,7 @@ struct Context {
   Console& console;
   Clock& clock;
   ToneOutput& tone;
-  Channels channels;
+  FileSystem& files;
   WordScanner words;
   // Everything after the program's name, the arguments joined with single
   // blanks and decoded into code page 437.
@@ -40,10 +46,6 @@ Text CommandLineFromArguments(int argc, const char* const* argv);
 // Runs a program to its end and gives its exit status: the status passed to
 // EndProgram, or 0 when the program returns without it.
 int RunProgram(const std::function<void()>& program);
-
-// Runs `program` as this process, on the host's terminal, clock and sound, and
-// gives the exit status for main to return.
-int RunOnHost(int argc, const char* const* argv, void (*program)(Context&));
 
 }  // namespace morvenix
 

@@ -19,9 +19,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-int CharCode(std::string_view t) {
-  return t.empty() ? -1 : static_cast<unsigned char>(t.front());
-}
+int CharCode(std::string_view t) { return t.empty() ? -1 : static_cast<unsigned char>(t.front()); }
 
 Text CharText(int code) { return Text(1, static_cast<char>(code & 0xFF)); }
 
@@ -125,18 +123,22 @@ Text TrimRight(std::string_view t) {
 
 Text Upper(std::string_view t) {
   Text r(t);
-  for (char& c : r) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : r) c = UpperChar(c);
   return r;
 }
 
 Text Lower(std::string_view t) {
   Text r(t);
-  for (char& c : r) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : r) c = LowerChar(c);
   return r;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  }
+  return true;
 }
 
 Text Repeat(Integer n, int code) {

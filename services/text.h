@@ -57,6 +57,17 @@ Text TrimRight(std::string_view t);
 // Only the 26 ASCII letters change case.
 Text Upper(std::string_view t);
 Text Lower(std::string_view t);
+
+// One character's case, by the same rule: every other byte stays.
+constexpr char UpperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char LowerChar(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr bool IsAsciiLetter(char c) { return UpperChar(c) >= 'A' && UpperChar(c) <= 'Z'; }
+// Whether the texts are equal but for the case of ASCII letters.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // n copies of the character of the low 8 bits of `code`; negative n acts as a
 // count larger than any text and is refused with the empty text.
 Text Repeat(Integer n, int code);

@@ -3,12 +3,19 @@
 #ifndef MORVENIX_SERVICES_TONE_H_
 #define MORVENIX_SERVICES_TONE_H_
 
-#include <vector>
-
 namespace morvenix {
 
-// One unit is 1/54 of the PC clock tick of 65536/1193182 s, about 1.0171 ms.
-inline constexpr double kToneUnitSeconds = 65536.0 / 1193182.0 / 54.0;
+// The PC's timer chip counts at 14.31818 MHz / 12. Its clock tick (65536
+// counts, about 54.925 ms) is the time base of the tunes, so the unit of a
+// wait is taken from this exact rate.
+inline constexpr double kPcTimerHertz = 1193182.0;
+// The same clock as the Linux console's speaker ioctls take it: the kernel
+// divides 1193180 by the divisor it is given (console_ioctl(2)), so a divisor
+// for a frequency is worked out from this figure to sound that frequency.
+inline constexpr int kSpeakerTimerHertz = 1193180;
+
+// One unit is 1/54 of the PC clock tick, about 1.0171 ms.
+inline constexpr double kToneUnitSeconds = 65536.0 / kPcTimerHertz / 54.0;
 // Frequencies below this are not sounded.
 inline constexpr int kLowestTone = 37;
 
@@ -21,27 +28,6 @@ class ToneOutput {
   virtual void StopTone() = 0;
   // Returns after `units` units; a tone goes on sounding meanwhile.
   virtual void WaitUnits(int units) = 0;
-};
-
-// Keeps what was asked of the generator, in order, and never waits.
-class ToneRecorder : public ToneOutput {
- public:
-  struct Event {
-    enum Kind { kStart, kStop, kWait } kind;
-    int value;  // hertz for kStart, units for kWait
-    bool operator==(const Event&) const = default;
-  };
-
-  void StartTone(int hertz) override {
-    if (hertz >= kLowestTone) events_.push_back({Event::kStart, hertz});
-  }
-  void StopTone() override { events_.push_back({Event::kStop, 0}); }
-  void WaitUnits(int units) override { events_.push_back({Event::kWait, units}); }
-
-  const std::vector<Event>& events() const { return events_; }
-
- private:
-  std::vector<Event> events_;
 };
 
 }  // namespace morvenix

@@ -1,5 +1,4 @@
 // The stamper's help pages: the banner, the page prompt and the five pages.
-// ShowHelp itself is declared with the other commands in stamper.h.
 #ifndef MORVENIX_STAMPER_HELP_H_
 #define MORVENIX_STAMPER_HELP_H_
 
@@ -7,6 +6,10 @@
 #include "stamper/stamper.h"
 
 namespace morvenix {
+
+// The five help pages, each after the banner and, but the last, followed by
+// the page prompt; Escape at a prompt ends them. Ends the run itself.
+[[noreturn]] void ShowHelp(Stamper& stamper);
 
 // Clears the screen, writes the two banner rows in colour 30 (the program's
 // name, version and date with the maker's notice; the maker's contact line)

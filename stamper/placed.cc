@@ -1,6 +1,8 @@
+#include "stamper/placed.h"
+
 #include "library/constants.h"
 #include "stamper/codes.h"
-#include "stamper/stamper.h"
+#include "stamper/help.h"
 
 namespace morvenix {
 namespace {

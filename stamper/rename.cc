@@ -3,7 +3,7 @@
 #include "library/constants.h"
 #include "library/inc.h"
 #include "library/lfmt.h"
-#include "services/files.h"
+#include "services/file_names.h"
 #include "stamper/codes.h"
 
 namespace morvenix {
@@ -67,15 +67,16 @@ void PlanRename(Stamper& stamper) {
 
   // The old name may carry directories; its base and extension are those of
   // its last part, and the new name lives in the same directory.
-  std::size_t slash = old_name.rfind('/');
-  Text directory = slash == Text::npos ? Text() : old_name.substr(0, slash + 1);
-  std::string_view old_file = std::string_view(old_name).substr(directory.size());
+  NameParts parts = SplitName(old_name);
+  Text directory(parts.directory);
+  std::string_view old_file = parts.last;
 
   if (LeftOf(pattern, One) == ".") pattern = BaseOf(old_file) + pattern;
   if (pattern.find_first_of(kForbidden) != Text::npos) {
     return ReportRenameError(stamper, kBadCharacters);
   }
-  if (!FileExists(old_name)) return ReportRenameError(stamper, kNoOldFile);
+  FileSystem& files = stamper.context.files;
+  if (!files.FileExists(old_name)) return ReportRenameError(stamper, kNoOldFile);
   Text old_extension = ExtensionOf(old_file);
 
   std::size_t period = pattern.find('.');
@@ -108,13 +109,13 @@ void PlanRename(Stamper& stamper) {
   extension = TrimLeft(TrimRight(LeftOf(extension, kExtensionLength)));
 
   Text new_name = base + "." + extension;
-  if (FileExists(directory + new_name)) {
+  if (files.FileExists(directory + new_name)) {
     if (base.size() == kBaseLength) base.pop_back();
     Text letter;
     Integer counter = Zero;
     for (;;) {
       new_name = base + letter + "." + extension;
-      if (!FileExists(directory + new_name)) break;
+      if (!files.FileExists(directory + new_name)) break;
       Inc(counter);
       if (counter > kLastLetter) return ReportRenameError(stamper, kAllTaken);
       letter = CharText('A' - One + counter);

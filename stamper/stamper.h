@@ -23,13 +23,6 @@ struct Stamper {
 // The end of every run but /CLOCK: the cursor shown, exit status 0.
 [[noreturn]] void EndStamper(Stamper& stamper);
 
-// The five help pages; ends the run itself.
-[[noreturn]] void ShowHelp(Stamper& stamper);
-
-// The default command: colour, row, column and text from the command tail,
-// placed on the screen, printed, or the help pages for numbers out of range.
-void PlaceText(Stamper& stamper);
-
 }  // namespace morvenix
 
 #endif  // MORVENIX_STAMPER_STAMPER_H_

@@ -1,17 +1,14 @@
 #include "stamper/vor.h"
 
 #include "library/constants.h"
+#include "stamper/help.h"
 #include "stamper/log_lines.h"
+#include "stamper/placed.h"
 #include "stamper/rename.h"
 #include "stamper/stamper.h"
 #include "stamper/startup.h"
 
 namespace morvenix {
-
-void EndStamper(Stamper& stamper) {
-  stamper.context.console.ShowCursor();
-  stamper.context.console.EndProgram(0);
-}
 
 void Vor(Context& context) {
   Stamper stamper(context);
@@ -23,6 +20,8 @@ void Vor(Context& context) {
   stamper.snapshot = TakeSnapshot(context.clock.ReadClock());
   stamper.tail = context.CommandTail();
 
+  // ShowHelp and CheckClock end the run themselves ([[noreturn]]), so their
+  // cases need no break; every other command ends below.
   switch (CommandOf(stamper.tail)) {
     case Command::kHelp:
       ShowHelp(stamper);

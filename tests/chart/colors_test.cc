@@ -5,15 +5,18 @@
 #include <array>
 
 #include "services/maker.h"
-#include "services/memory_console.h"
+#include "services/testing/fixed_clock.h"
+#include "services/testing/memory_console.h"
+#include "services/testing/memory_files.h"
+#include "services/testing/tone_recorder.h"
 
 namespace morvenix {
 namespace {
 
 constexpr std::array<const char*, 16> kLabels = {
-    "Black",       "Blue",         "Green",       "Cyan",       "Red",         "Magenta",
-    "Brown",       "White",        "Gray",        "Bright Blue", "Bright Green", "Bright Cyan",
-    "Bright Red",  "Bright Magenta", "Bright Brown", "Bright White"};
+    "Black",      "Blue",           "Green",        "Cyan",        "Red",          "Magenta",
+    "Brown",      "White",          "Gray",         "Bright Blue", "Bright Green", "Bright Cyan",
+    "Bright Red", "Bright Magenta", "Bright Brown", "Bright White"};
 constexpr std::array<const char*, 8> kHeadings = {" Black", " Blue",   " Green", " Cyan",
                                                   "  Red",  "Magenta", " Brown", " White"};
 const std::string kPrompt = "Press any key to end, or Shift-PrtSc to create a print out. ";
@@ -54,7 +57,8 @@ struct ChartRun {
   MemoryConsole console;
   FixedClock clock{MakeReading(1990, 6, 28)};
   ToneRecorder tone;
-  Context context{console, clock, tone};
+  MemoryFileSystem files;
+  Context context{console, clock, tone, files};
   bool hidden_while_waiting = false;
   int status = -1;
 

@@ -8,12 +8,18 @@
 #include <random>
 #include <string>
 
+#include "services/host/posix_files.h"
 #include "tests/converter/file_faults.h"
 #include "tests/converter/reference_conversion.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix {
 namespace {
+
+FileSystem& HostFiles() {
+  static const std::unique_ptr<FileSystem> files = NewPosixFileSystem();
+  return *files;
+}
 
 using testing::FileSizeLimit;
 using testing::PermissionsObeyed;
@@ -67,7 +73,7 @@ TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
   for (const BufferCase& c : cases) {
     for (LineConverter::Kernel kernel : LineConverter::SupportedKernels()) {
       ConversionResult result =
-          ConvertFile(dir.File("in.txt"), dir.File("out.txt"), c.buffers, kernel);
+          ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt"), c.buffers, kernel);
       ASSERT_TRUE(result.ok()) << c.name << ": " << result.reason;
       EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
           << c.name << ", " << LineConverter::KernelName(kernel);
@@ -79,7 +85,7 @@ TEST(ConvertFileTest, EmptyInputGivesAnEmptyOutput) {
   TempDir dir;
   dir.Write("in.txt", "");
   dir.Write("out.txt", "old");
-  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("out.txt")).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt")).ok());
   EXPECT_EQ(dir.Read("out.txt"), "");
 }
 
@@ -87,7 +93,7 @@ TEST(ConvertFileTest, InputMayBeTheOutput) {
   TempDir dir;
   std::string text = MixedText();
   dir.Write("same.txt", text);
-  ASSERT_TRUE(ConvertFile(dir.File("same.txt"), dir.File("same.txt"), {64, 64}).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("same.txt"), dir.File("same.txt"), {64, 64}).ok());
   EXPECT_EQ(dir.Read("same.txt"), ReferenceConversion(text));
   EXPECT_EQ(dir.Snapshot().size(), 1u) << "nothing left beside it";
 }
@@ -98,7 +104,7 @@ TEST(ConvertFileTest, ExistingOutputKeepsItsPermissions) {
   for (unsigned mode : {0640u, 0604u, 0755u}) {
     dir.Write("out.txt", "old");
     chmod(dir.File("out.txt").c_str(), mode);
-    ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("out.txt")).ok());
+    ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt")).ok());
     EXPECT_EQ(Mode(dir.File("out.txt")), mode) << std::oct << mode;
   }
 }
@@ -107,7 +113,7 @@ TEST(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");
   mode_t mask = umask(022);
-  ConversionResult result = ConvertFile(dir.File("in.txt"), dir.File("new.txt"));
+  ConversionResult result = ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("new.txt"));
   umask(mask);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(Mode(dir.File("new.txt")), 0644u);
@@ -121,11 +127,11 @@ TEST(ConvertFileTest, OutputThroughASymbolicLinkReplacesItsTarget) {
   std::filesystem::create_symlink("sub/target.txt", dir.File("link.txt"));
   std::filesystem::create_symlink("nowhere.txt", dir.File("dangling.txt"));
 
-  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("link.txt")).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("link.txt")).ok());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
   EXPECT_EQ(dir.Read("sub/target.txt"), "-\r\n");
 
-  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("dangling.txt")).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("dangling.txt")).ok());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.txt")));
   EXPECT_EQ(dir.Read("nowhere.txt"), "-\r\n");
 }
@@ -134,14 +140,14 @@ TEST(ConvertFileTest, NamesDifferingOnlyInCaseMeanTheFile) {
   TempDir dir;
   dir.Write("In.Txt", "\xcd");
   dir.Write("OUT.TXT", "old");
-  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), dir.File("out.txt")).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt")).ok());
   EXPECT_EQ(dir.Read("OUT.TXT"), "=\r\n");
 }
 
 TEST(ConvertFileTest, AnOutputThatIsNoRegularFileIsWrittenDirectly) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");
-  ASSERT_TRUE(ConvertFile(dir.File("in.txt"), "/dev/null").ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), "/dev/null").ok());
   struct stat st {};
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -172,7 +178,7 @@ TEST(ConvertFileTest, FailuresLeaveTheOldOutput) {
     dir.Write("out.txt", "old");
     std::filesystem::create_directory(dir.File("dir"));
     auto before = dir.Snapshot();
-    ConversionResult result = ConvertFile(dir.File(c.input), dir.File(c.output));
+    ConversionResult result = ConvertFile(HostFiles(), dir.File(c.input), dir.File(c.output));
     EXPECT_EQ(result.failure, c.failure) << c.name;
     EXPECT_EQ(result.reason, c.reason) << c.name;
     EXPECT_EQ(dir.Snapshot(), before) << c.name;
@@ -188,7 +194,7 @@ TEST(ConvertFileTest, ReadOnlyDirectoryLeavesTheOldOutput) {
   ConversionResult result;
   {
     PermissionsObeyed obeyed;
-    result = ConvertFile(dir.File("in.txt"), dir.File("ro/out.txt"));
+    result = ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("ro/out.txt"));
   }
   EXPECT_EQ(result.failure, Failure::kOutput);
   EXPECT_EQ(result.reason, "Permission denied");
@@ -207,7 +213,7 @@ TEST(ConvertFileTest, FullDiskMidwayLeavesTheOldOutput) {
   ConversionResult result;
   {
     FileSizeLimit limit(1 << 20);
-    result = ConvertFile(dir.File("in.txt"), dir.File("out.txt"), {1 << 18, 1 << 18});
+    result = ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt"), {1 << 18, 1 << 18});
   }
   EXPECT_EQ(result.failure, Failure::kOutput);
   EXPECT_EQ(result.reason, "File too large");

@@ -5,6 +5,7 @@
 #define MORVENIX_TESTS_CONVERTER_FILE_FAULTS_H_
 
 #include <linux/capability.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -51,21 +52,29 @@ inline std::vector<std::string> PermissionsObeyedCommand() {
 }
 
 // While it lives, no file of this process (or of a child started meanwhile)
-// may grow past `bytes`: a write past it fails as on a full disk.
+// may grow past `bytes`: a write past it fails (EFBIG) as on a full disk.
+// SIGXFSZ is ignored meanwhile, as the programs' process set-up does.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved_action_);
     getrlimit(RLIMIT_FSIZE, &saved_);
     rlimit limited = saved_;
     limited.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &limited);
   }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    sigaction(SIGXFSZ, &saved_action_, nullptr);
+  }
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
   rlimit saved_{};
+  struct sigaction saved_action_ {};
 };
 
 }  // namespace morvenix::testing

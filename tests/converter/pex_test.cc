@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "services/memory_console.h"
+#include "services/host/posix_files.h"
+#include "services/testing/fixed_clock.h"
+#include "services/testing/memory_console.h"
+#include "services/testing/tone_recorder.h"
 #include "tests/converter/pex_transcript.h"
 #include "tests/support/subprocess.h"
 
@@ -36,7 +39,8 @@ struct PexRun {
   MemoryConsole console;
   FixedClock clock{MakeReading(1991, 8, 5)};
   ToneRecorder tone;
-  Context context{console, clock, tone};
+  std::unique_ptr<FileSystem> files = NewPosixFileSystem();
+  Context context{console, clock, tone, *files};
   int status = -1;
 
   std::string Path(const std::string& name) const { return dir.File(name); }

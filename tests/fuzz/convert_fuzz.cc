@@ -20,10 +20,16 @@
 #include "converter/conversion_table.h"
 #include "converter/convert_file.h"
 #include "converter/line_converter.h"
+#include "services/host/posix_files.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace morvenix {
 namespace {
+
+FileSystem& HostFiles() {
+  static const std::unique_ptr<FileSystem> files = NewPosixFileSystem();
+  return *files;
+}
 
 // The table by code ranges, as the converter's documentation lists it.
 std::array<std::uint8_t, 256> ReferenceMap() {
@@ -206,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.write(input.data(), static_cast<std::streamsize>(input.size()));
     FUZZ_CHECK(f.good());
   }
-  ConversionResult result = ConvertFile(in_path, out_path, buffers, file_kernel);
+  ConversionResult result = ConvertFile(HostFiles(), in_path, out_path, buffers, file_kernel);
   FUZZ_CHECK(result.ok());
   std::string out = ReadWhole(out_path);
   CheckLines(out, lines);

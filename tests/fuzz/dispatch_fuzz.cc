@@ -11,9 +11,11 @@
 #include <string>
 
 #include "services/clock.h"
-#include "services/memory_console.h"
+#include "services/host/posix_files.h"
 #include "services/program.h"
-#include "services/tone.h"
+#include "services/testing/fixed_clock.h"
+#include "services/testing/memory_console.h"
+#include "services/testing/tone_recorder.h"
 #include "stamper/vor.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/scratch_dir.h"
@@ -93,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FixedClock clock(reading);
   ToneRecorder tone;
-  Context context(console, clock, tone, command_line);
+  std::unique_ptr<FileSystem> files = NewPosixFileSystem();
+  Context context(console, clock, tone, *files, command_line);
   int status = -1;
   try {
     status = RunProgram([&] { Vor(context); });

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "services/console.h"
-#include "services/key_parser.h"
-#include "services/terminal_keyboard.h"
+#include "services/terminal/key_parser.h"
+#include "services/terminal/terminal_keyboard.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace morvenix {

@@ -18,7 +18,7 @@
 
 #include "services/console.h"
 #include "services/cp437.h"
-#include "services/key_parser.h"
+#include "services/terminal/key_parser.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace morvenix {
@@ -89,7 +89,7 @@ void Drain(std::string& pending, bool settle, const KeyParserOptions& options,
         break;
       case ParsedKey::Kind::kCursorReport:
         FUZZ_CHECK(escape && options.expect_cursor_report);
-        FUZZ_CHECK(key.row > 0 && key.column > 0);
+        FUZZ_CHECK(key.report.row > 0 && key.report.column > 0);
         break;
       case ParsedKey::Kind::kNeedMore:
         break;
@@ -104,7 +104,7 @@ void Drain(std::string& pending, bool settle, const KeyParserOptions& options,
                  (key.kind == ParsedKey::Kind::kDropped && part.continues && part.length == n));
     }
     if (key.kind != ParsedKey::Kind::kDropped) {
-      events.push_back({key.kind, key.code, key.length, key.row, key.column});
+      events.push_back({key.kind, key.code, key.length, key.report.row, key.report.column});
     }
     // A sequence longer than any key that goes on is dropped in parts, as
     // the keyboard does: a short stand-in keeps the place of what is gone.

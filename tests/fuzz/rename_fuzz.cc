@@ -18,9 +18,11 @@
 
 #include "services/clock.h"
 #include "services/cp437.h"
-#include "services/memory_console.h"
+#include "services/host/posix_files.h"
 #include "services/program.h"
-#include "services/tone.h"
+#include "services/testing/fixed_clock.h"
+#include "services/testing/memory_console.h"
+#include "services/testing/tone_recorder.h"
 #include "stamper/vor.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/scratch_dir.h"
@@ -119,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console.set_redirected(true);
   FixedClock clock(reading);
   ToneRecorder tone;
-  Context context(console, clock, tone, tail);
+  std::unique_ptr<FileSystem> files = NewPosixFileSystem();
+  Context context(console, clock, tone, *files, tail);
   int status = RunProgram([&] { Vor(context); });
 
   FUZZ_CHECK(fuzz::ListScratch() == before);

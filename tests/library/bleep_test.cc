@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/tone.h"
+#include "services/testing/tone_recorder.h"
 
 namespace morvenix {
 namespace {

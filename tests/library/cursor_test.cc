@@ -4,7 +4,7 @@
 
 #include "library/constants.h"
 #include "library/inc.h"
-#include "services/memory_console.h"
+#include "services/testing/memory_console.h"
 
 namespace morvenix {
 namespace {

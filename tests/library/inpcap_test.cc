@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "library/constants.h"
-#include "services/memory_console.h"
+#include "services/testing/memory_console.h"
 
 namespace morvenix {
 namespace {

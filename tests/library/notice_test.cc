@@ -5,7 +5,7 @@
 #include <string>
 
 #include "services/maker.h"
-#include "services/memory_console.h"
+#include "services/testing/memory_console.h"
 
 namespace morvenix {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "services/testing/fixed_clock.h"
+
 namespace morvenix {
 namespace {
 

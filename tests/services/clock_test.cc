@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "services/testing/fixed_clock.h"
+
 namespace morvenix {
 namespace {
 
@@ -37,14 +39,6 @@ TEST(ClockTextTest, SeparateReadingsASecondApartCrossTheYear) {
   EXPECT_EQ(DateText(next), "01-01-1992");
   EXPECT_EQ(TimeText(next), "00:00:00");
   EXPECT_EQ(next.weekday, 3);
-}
-
-TEST(ClockTextTest, SystemClockGivesAPlausibleReading) {
-  ClockReading r = NewSystemClock()->ReadClock();
-  EXPECT_GE(r.year, 2000);
-  EXPECT_GE(r.month, 1);
-  EXPECT_LE(r.month, 12);
-  EXPECT_EQ(r.weekday, MakeReading(r.year, r.month, r.day).weekday);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "services/memory_console.h"
+#include "services/testing/fixed_clock.h"
+#include "services/testing/memory_console.h"
+#include "services/testing/memory_files.h"
+#include "services/testing/tone_recorder.h"
 
 namespace morvenix {
 namespace {
@@ -17,9 +20,13 @@ TEST(CommandTailTest, ArgumentsJoinedDecodedAndLeadingBlanksDropped) {
       {"no arguments", {"vor"}, "", ""},
       {"blanks and tabs only", {"vor", " \t", " "}, " \t  ", ""},
       {"case and trailing blanks stay", {"vor", "  /clock  "}, "  /clock  ", "/clock  "},
-      {"joined with single blanks", {"vor", "14", "5", "C", "Backup done"}, "14 5 C Backup done",
+      {"joined with single blanks",
+       {"vor", "14", "5", "C", "Backup done"},
+       "14 5 C Backup done",
        "14 5 C Backup done"},
-      {"UTF-8 decoded", {"vor", "/FILE", "caf\u00e9 \u2500"}, "/FILE caf\x82 \xC4",
+      {"UTF-8 decoded",
+       {"vor", "/FILE", "caf\u00e9 \u2500"},
+       "/FILE caf\x82 \xC4",
        "/FILE caf\x82 \xC4"},
   };
   for (const Case& c : cases) {
@@ -28,7 +35,8 @@ TEST(CommandTailTest, ArgumentsJoinedDecodedAndLeadingBlanksDropped) {
     MemoryConsole console;
     FixedClock clock(MakeReading(1992, 3, 5));
     ToneRecorder tone;
-    Context context(console, clock, tone, line);
+    MemoryFileSystem files;
+    Context context(console, clock, tone, files, line);
     EXPECT_EQ(context.CommandTail(), c.tail) << c.name;
   }
 }

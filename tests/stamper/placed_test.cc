@@ -1,10 +1,11 @@
+#include "stamper/placed.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "services/maker.h"
-#include "stamper/stamper.h"
 #include "tests/stamper/stamper_run.h"
 
 namespace morvenix {

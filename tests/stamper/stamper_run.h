@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "services/clock.h"
-#include "services/memory_console.h"
 #include "services/program.h"
-#include "services/tone.h"
+#include "services/testing/fixed_clock.h"
+#include "services/testing/memory_console.h"
+#include "services/testing/memory_files.h"
+#include "services/testing/tone_recorder.h"
 #include "stamper/stamper.h"
 
 namespace morvenix::testing {
 
 // What the screen showed at one moment.
 struct Screen {
-  std::vector<std::string> rows;           // rows[r - 1]: 80 characters
-  std::vector<std::vector<int>> colours;   // colours[r - 1][c - 1]
+  std::vector<std::string> rows;          // rows[r - 1]: 80 characters
+  std::vector<std::vector<int>> colours;  // colours[r - 1][c - 1]
   int cursor_row = 0;
   int cursor_column = 0;
   bool cursor_visible = false;
@@ -45,12 +46,15 @@ class StamperRun {
   // 27 February 1992, a Thursday, at 09:05:30.
   explicit StamperRun(std::string command_line = "")
       : clock(MakeReading(1992, 2, 27, 9, 5, 30)),
-        context(console, clock, tone, std::move(command_line)),
+        context(console, clock, tone, files, std::move(command_line)),
         stamper(context) {
     console.HideCursor();
     stamper.ProgramName = "Morvenix";
     stamper.ProgramVersion = "1.03nc";
-    stamper.ProgramDate = "02\xFA" "27\xFA" "92";
+    stamper.ProgramDate =
+        "02\xFA"
+        "27\xFA"
+        "92";
     stamper.ProgramYear = "1992";
     stamper.snapshot = TakeSnapshot(clock.ReadClock());
     stamper.tail = context.CommandTail();
@@ -67,6 +71,7 @@ class StamperRun {
   MemoryConsole console;
   FixedClock clock;
   ToneRecorder tone;
+  MemoryFileSystem files;
   Context context;
   Stamper stamper;
 };

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "services/memory_console.h"
-#include "services/tone.h"
+#include "services/testing/fixed_clock.h"
+#include "services/testing/memory_console.h"
+#include "services/testing/memory_files.h"
+#include "services/testing/tone_recorder.h"
 
 namespace morvenix {
 namespace {
@@ -25,7 +27,8 @@ Outcome RunVor(const Text& command_line, ClockReading at = MakeReading(1992, 3, 
   if (output_fails) console.FailOutput();
   FixedClock clock(at);
   ToneRecorder tone;
-  Context context(console, clock, tone, command_line);
+  MemoryFileSystem files;
+  Context context(console, clock, tone, files, command_line);
   int status = RunProgram([&] { Vor(context); });
   return {status, console.output(), console.errors(), console.cursor_visible()};
 }
@@ -104,7 +107,8 @@ TEST(VorTest, EmptyTailShowsTheHelpPagesWithTheIdentityTexts) {
   MemoryConsole console;
   FixedClock clock(MakeReading(1992, 3, 5));
   ToneRecorder tone;
-  Context context(console, clock, tone, " \t ");
+  MemoryFileSystem files;
+  Context context(console, clock, tone, files, " \t ");
   console.set_on_wait([](MemoryConsole& c) {
     // The first page: the banner names the program, its version and date.
     EXPECT_EQ(c.RowText(1).substr(0, 25),

@@ -1,0 +1,12 @@
+#include "services/host/host_error.h"
+
+#include <errno.h>
+#include <string.h>
+
+namespace morvenix {
+
+HostError HostError::Last() { return HostError{errno}; }
+
+Text HostError::Words() const { return code == 0 ? Text("no error") : Text(strerror(code)); }
+
+}  // namespace morvenix

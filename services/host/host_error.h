@@ -1,0 +1,25 @@
+// How the host layers carry the failure of a system call: its errno value,
+// put into words in one place.
+#ifndef MORVENIX_SERVICES_HOST_HOST_ERROR_H_
+#define MORVENIX_SERVICES_HOST_HOST_ERROR_H_
+
+#include "services/host/host_only.h"
+#include "services/text.h"
+
+namespace morvenix {
+
+struct HostError {
+  int code = 0;  // an errno value; 0 for no failure
+
+  // The failure the last system call left in errno.
+  static HostError Last();
+
+  bool failed() const { return code != 0; }
+  // The system's words for it ("No space left on device"); "no error" for
+  // none.
+  Text Words() const;
+};
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_SERVICES_HOST_HOST_ERROR_H_

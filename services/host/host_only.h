@@ -1,0 +1,12 @@
+// Included by every header of the host layers (services/host, terminal and
+// sound): only they, the programs' main.cc and tests link the host, which
+// gives them MORVENIX_HOST_LAYER. A program module that includes a host
+// header stops here; programs reach the host through the contract alone.
+#ifndef MORVENIX_SERVICES_HOST_HOST_ONLY_H_
+#define MORVENIX_SERVICES_HOST_HOST_ONLY_H_
+
+#ifndef MORVENIX_HOST_LAYER
+#error "a host header: programs use the contract in services/ and only main.cc sees the host"
+#endif
+
+#endif  // MORVENIX_SERVICES_HOST_HOST_ONLY_H_

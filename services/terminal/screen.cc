@@ -1,0 +1,196 @@
+#include "services/terminal/screen.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "services/terminal/terminal_guard.h"
+
+namespace morvenix {
+namespace {
+
+// Answers to the cursor position query later than this are not waited for.
+constexpr int kCursorReportTimeoutMs = 200;
+constexpr int kCellColumns = 80;
+
+struct WindowSize {
+  int rows;
+  int columns;
+};
+
+// The window size of terminal `fd`, when it tells one.
+std::optional<WindowSize> ReadWindowSize(int fd) {
+  struct winsize size {};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return WindowSize{size.ws_row, size.ws_col};
+}
+
+// Whether `fd` is the process's controlling terminal (/dev/tty itself is
+// another device node, so devices cannot be compared).
+bool ControllingTerminal(int fd) {
+  pid_t session = tcgetsid(fd);
+  return session >= 0 && session == getsid(0);
+}
+
+}  // namespace
+
+Screen::Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboard,
+               bool input_terminal, bool output_terminal)
+    : environment_(environment),
+      keyboard_(keyboard),
+      input_terminal_(input_terminal),
+      output_terminal_(output_terminal),
+      style_{environment.utf8, environment.true_colour} {}
+
+Screen::~Screen() { Close(); }
+
+bool Screen::Open() {
+  if (!tried_) {
+    tried_ = true;
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Kept clear of 0 to 2, which may be closed and then mean something else.
+    if (fd >= 0 && fd <= STDERR_FILENO) {
+      int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      close(fd);
+      fd = moved;
+    }
+    fd_.Reset(fd);
+    if (fd_.valid()) {
+      keyboard_on_screen_ = input_terminal_ && ControllingTerminal(STDIN_FILENO);
+      terminal_guard::SetScreen(fd_.get());
+      terminal_guard::Install();
+      ApplySize(fd_.get());
+    } else if (output_terminal_) {
+      ApplySize(STDOUT_FILENO);
+    }
+  } else if (fd_.valid() && terminal_guard::TakeResize()) {
+    ApplySize(fd_.get());
+    // A terminal may move its cursor when its size changes.
+    cursor_.Forget();
+  }
+  return fd_.valid();
+}
+
+void Screen::ApplySize(int fd) {
+  std::optional<WindowSize> size = ReadWindowSize(fd);
+  if (fd_.valid()) {
+    if (size) {
+      rows_ = size->rows;
+      columns_ = size->columns;
+    }
+    cursor_.SetSize(rows_, columns_);
+  } else if (size) {
+    // No screen, but standard output is a terminal: its size still decides
+    // where shown output wraps.
+    cursor_.SetSize(size->rows, size->columns);
+  }
+}
+
+void Screen::Close() {
+  if (fd_.valid() && cursor_hidden_) Send("\x1b[?25h");
+  cursor_hidden_ = false;
+  terminal_guard::SetCursorHidden(false);
+  terminal_guard::SetScreen(-1);
+  fd_.Close();
+}
+
+int Screen::rows() { return Open() ? rows_ : 25; }
+
+void Screen::Send(std::string_view bytes) {
+  if (fd_.valid()) WriteAll(fd_.get(), bytes);
+}
+
+void Screen::ShowCursor() {
+  cursor_hidden_ = false;
+  terminal_guard::SetCursorHidden(false);
+  if (Open()) Send("\x1b[?25h");
+}
+
+void Screen::HideCursor() {
+  cursor_hidden_ = true;
+  if (Open()) {
+    terminal_guard::SetCursorHidden(true);
+    Send("\x1b[?25l");
+  }
+}
+
+void Screen::Clear() {
+  cursor_.Home();
+  if (Open()) Send("\x1b[0m\x1b[H\x1b[2J");
+}
+
+void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
+  if (!Open()) return;
+  std::string out;
+  int cell = first_cell;
+  while (!bytes.empty()) {
+    int row = cell / kCellColumns + 1;
+    int column = cell % kCellColumns + 1;
+    std::size_t run =
+        std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kCellColumns - column + 1));
+    if (row <= rows_) {
+      AppendCells(out, row, column, bytes.substr(0, run), attribute, columns_, style_);
+    }
+    bytes.remove_prefix(run);
+    cell += static_cast<int>(run);
+  }
+  Send(out);
+}
+
+void Screen::MoveCursor(int row, int column) {
+  std::string out;
+  cursor_.MoveTo(row, column, out);
+  if (Open()) Send(out);
+}
+
+CellPosition Screen::Position() {
+  if (!PositionKnown()) {
+    if (std::optional<CellPosition> answer = AskPosition()) {
+      cursor_.Learn(answer->row, answer->column);
+    } else {
+      cursor_.Learn(cursor_.row().value_or(1), cursor_.column().value_or(1));
+    }
+  }
+  return {*cursor_.row(), *cursor_.column()};
+}
+
+std::optional<CellPosition> Screen::AskPosition() {
+  // A dumb terminal (an editor's shell window) would never answer, and every
+  // run would wait for it.
+  if (environment_.Dumb()) position_unanswered_ = true;
+  if (position_unanswered_ || !Open()) return std::nullopt;
+  std::optional<CellPosition> answer;
+  if (keyboard_on_screen_) {
+    // Without the keyboard's mode the answer would be echoed and held back
+    // until Enter.
+    if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
+    Send("\x1b[6n");
+    answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
+  } else if (!input_terminal_) {
+    // The keyboard is no terminal: the answer is read from the screen's own
+    // terminal, in the keyboard's mode for just that long.
+    termios found{};
+    if (tcgetpgrp(fd_.get()) != getpgrp() || tcgetattr(fd_.get(), &found) != 0) {
+      return std::nullopt;
+    }
+    terminal_guard::TakeMode(fd_.get(), found);
+    terminal_guard::SetProgramMode(KeyMode(found));
+    Send("\x1b[6n");
+    TerminalKeyboard reader(fd_.get(), true, style_.utf8);
+    answer = reader.AwaitCursorReport(kCursorReportTimeoutMs);
+    terminal_guard::ReleaseMode();
+  } else {
+    return std::nullopt;
+  }
+  // A terminal that does not answer is not asked again.
+  if (!answer) position_unanswered_ = true;
+  return answer;
+}
+
+}  // namespace morvenix

@@ -1,0 +1,94 @@
+// The screen on a Linux terminal: the controlling terminal (/dev/tty), opened
+// at its first use, with its size, cell writes, the cursor and where it is.
+//
+// Nothing is reported for the screen: a terminal that has gone away, or none
+// at all, leaves the program running to its end with its drawing dropped.
+#ifndef MORVENIX_SERVICES_TERMINAL_SCREEN_H_
+#define MORVENIX_SERVICES_TERMINAL_SCREEN_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "services/host/file_descriptor.h"
+#include "services/host/host_only.h"
+#include "services/terminal/cell_position.h"
+#include "services/terminal/terminal_info.h"
+#include "services/terminal/terminal_keyboard.h"
+#include "services/terminal/terminal_output.h"
+
+namespace morvenix {
+
+class Screen {
+ public:
+  // `keyboard` reads standard input, a terminal when `input_terminal`; the
+  // cursor position is asked through it when it reads the screen's own
+  // terminal. `output_terminal` says whether standard output is a terminal,
+  // whose size then decides where shown output wraps even without a screen.
+  Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboard, bool input_terminal,
+         bool output_terminal);
+  // Close().
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Opens the terminal at the first call, reads its size and installs the
+  // signal handlers that restore it on every way out (terminal_guard.h).
+  // Later calls bring the size up to date after a resize. True when there is
+  // a screen.
+  bool Open();
+  // Shows a hidden cursor again and lets go of the terminal.
+  void Close();
+
+  // The terminal's height once open; 25 without a screen.
+  int rows();
+  void ShowCursor();
+  void HideCursor();
+  // The whole terminal in the normal colour, the cursor home.
+  void Clear();
+  // A run of bytes for cells first_cell onward (80 to a row), each row's part
+  // cut to the terminal's size.
+  void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute);
+  void MoveCursor(int row, int column);
+  // The cursor's place, asked of the terminal when nothing else tells it.
+  CellPosition Position();
+  // Whether the cursor's place is known without asking.
+  bool PositionKnown() const { return cursor_.row() && cursor_.column(); }
+  // Forgets the cursor's place: something else has moved it.
+  void ForgetPosition() { cursor_.Forget(); }
+
+  // Raw bytes to the terminal; dropped without a screen.
+  void Send(std::string_view bytes);
+  // Where the terminal's cursor stands, for output shown there.
+  TerminalCursor& cursor() { return cursor_; }
+  const TerminalStyle& style() const { return style_; }
+  bool is_open() const { return fd_.valid(); }
+
+ private:
+  // Asks the terminal where its cursor is; nothing when it does not answer
+  // in time, or cannot be asked.
+  std::optional<CellPosition> AskPosition();
+  // Takes the size of terminal `fd` for the screen and its cursor.
+  void ApplySize(int fd);
+
+  const TerminalEnvironment& environment_;
+  TerminalKeyboard& keyboard_;
+  const bool input_terminal_;
+  const bool output_terminal_;
+  const TerminalStyle style_;
+
+  bool tried_ = false;
+  FileDescriptor fd_;
+  // Whether the keyboard is the screen's terminal, so that its answers to
+  // queries arrive among the keys.
+  bool keyboard_on_screen_ = false;
+  int rows_ = 25;
+  int columns_ = 80;
+  TerminalCursor cursor_;
+  bool cursor_hidden_ = false;
+  bool position_unanswered_ = false;
+};
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_SERVICES_TERMINAL_SCREEN_H_

@@ -1,0 +1,43 @@
+// Standard output on the host: file descriptor 1. When it is the terminal its
+// bytes are shown at the cursor as glyphs; when it is redirected (a file, a
+// pipe) they are buffered and written as they are.
+#ifndef MORVENIX_SERVICES_TERMINAL_STANDARD_OUTPUT_H_
+#define MORVENIX_SERVICES_TERMINAL_STANDARD_OUTPUT_H_
+
+#include <string>
+#include <string_view>
+
+#include "services/host/host_error.h"
+#include "services/host/host_only.h"
+#include "services/terminal/screen.h"
+#include "services/text.h"
+
+namespace morvenix {
+
+class StandardOutput {
+ public:
+  // `terminal` says whether descriptor 1 is a terminal; shown output follows
+  // the cursor of `screen`.
+  StandardOutput(Screen& screen, bool terminal) : screen_(screen), terminal_(terminal) {}
+
+  // Writes or buffers `bytes`; false once a write has failed, after which
+  // nothing more is written.
+  bool Write(std::string_view bytes);
+  // Writes what is buffered; false when that (or an earlier write) failed.
+  bool Flush();
+  // Why the failed write failed ("No space left on device").
+  Text FailureReason() const;
+
+ private:
+  // Shows `bytes` at the cursor on the terminal.
+  bool Show(std::string_view bytes);
+
+  Screen& screen_;
+  const bool terminal_;
+  std::string pending_;
+  HostError error_;
+};
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_SERVICES_TERMINAL_STANDARD_OUTPUT_H_

@@ -1,0 +1,20 @@
+// The console on a Linux terminal: the controlling terminal for the screen
+// (screen.h), standard input for the keyboard (terminal_keyboard.h) and file
+// descriptor 1 for standard output (standard_output.h).
+#ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_CONSOLE_H_
+#define MORVENIX_SERVICES_TERMINAL_TERMINAL_CONSOLE_H_
+
+#include <memory>
+
+#include "services/console.h"
+#include "services/host/host_only.h"
+
+namespace morvenix {
+
+// Takes over the terminal for the run; destroying it puts the terminal back as
+// it was found.
+std::unique_ptr<Console> NewTerminalConsole();
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_SERVICES_TERMINAL_TERMINAL_CONSOLE_H_

@@ -1,0 +1,43 @@
+// The terminal state a process must put back on every way out: the tty mode
+// as it was found, a visible cursor and the normal colour.
+//
+// One per process. The state lives where signal handlers can reach it, and
+// the handlers restore it with async-signal-safe calls only: on SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT before the process dies of the signal, on
+// SIGTSTP before it stops, and SIGCONT puts the program's mode back.
+#ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
+#define MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
+
+#include <termios.h>
+
+#include "services/host/host_only.h"
+
+namespace morvenix::terminal_guard {
+
+// Takes charge of the mode of tty `fd`, found as `found`. Nothing changes yet.
+void TakeMode(int fd, const termios& found);
+// Gives the mode back as found (when it was changed) and lets go of the tty.
+void ReleaseMode();
+// The mode the program wants from now on. Applied at once when the process
+// is in the terminal's foreground, else when it next continues there.
+void SetProgramMode(const termios& mode);
+// Whether the program's mode is in force on the tty right now.
+bool ProgramModeApplied();
+
+// The tty to which the cursor and colour are restored; -1 for none.
+void SetScreen(int fd);
+// Whether the program has hidden the cursor (shown again on every way out,
+// hidden again after a suspend).
+void SetCursorHidden(bool hidden);
+
+// Installs the handlers, once; signals that were ignored stay ignored.
+void Install();
+// Puts the previous handlers back.
+void Uninstall();
+
+// Whether the terminal's size changed since the last call (SIGWINCH).
+bool TakeResize();
+
+}  // namespace morvenix::terminal_guard
+
+#endif  // MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_

@@ -1,0 +1,211 @@
+#include "services/terminal/terminal_keyboard.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "services/keys.h"
+
+namespace morvenix {
+namespace {
+
+std::int64_t NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+termios KeyMode(termios found) {
+  found.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  found.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  found.c_cc[VMIN] = 1;
+  found.c_cc[VTIME] = 0;
+  return found;
+}
+
+termios LineMode(termios found) {
+  found.c_lflag |= ICANON | ECHO;
+  found.c_iflag |= ICRNL;
+  found.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  return found;
+}
+
+TerminalKeyboard::TerminalKeyboard(int fd, bool terminal, bool utf8)
+    : fd_(fd), terminal_(terminal) {
+  options_.utf8 = utf8;
+}
+
+int TerminalKeyboard::PollKey() {
+  while (keys_.empty()) {
+    if (bytes_.empty() && !Read(0)) break;
+    if (!Settle(false, nullptr)) break;
+  }
+  if (keys_.empty()) return 0;
+  int key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool TerminalKeyboard::WaitForKey() {
+  for (;;) {
+    while (keys_.empty() && !bytes_.empty() && Settle(false, nullptr)) {
+    }
+    if (!keys_.empty()) return true;
+    if (ended_) {
+      if (bytes_.empty()) return false;
+      continue;
+    }
+    // With part of a key read, wait no longer than its pause; else until
+    // something comes.
+    Read(bytes_.empty() ? -1 : PauseLeftMs());
+  }
+}
+
+std::optional<CellPosition> TerminalKeyboard::AwaitCursorReport(int timeout_ms) {
+  std::int64_t deadline = NowMs() + timeout_ms;
+  std::optional<CellPosition> report;
+  for (;;) {
+    while (!report && !bytes_.empty() && Settle(true, &report)) {
+    }
+    if (report) return report;
+    std::int64_t left = deadline - NowMs();
+    if (ended_ || left <= 0) return std::nullopt;
+    int wait = static_cast<int>(left);
+    if (!bytes_.empty()) wait = std::min(wait, PauseLeftMs());
+    Read(wait);
+  }
+}
+
+TerminalKeyboard::Line TerminalKeyboard::TakeTypedAhead() {
+  while (Read(0)) {
+  }
+  // Whatever has arrived is all there is of the keys typed ahead.
+  last_byte_ms_ = 0;
+  while (!bytes_.empty() && Settle(false, nullptr)) {
+  }
+  Line line;
+  while (!keys_.empty()) {
+    int key = keys_.front();
+    keys_.pop_front();
+    if (key == keys::kEnter || key == '\n') {
+      line.ended_by_line_end = true;
+      break;
+    }
+    if (key == keys::kBackspace) {
+      if (!line.bytes.empty()) line.bytes.pop_back();
+    } else if (key > 0) {
+      line.bytes += static_cast<char>(key);
+    }
+  }
+  return line;
+}
+
+TerminalKeyboard::Line TerminalKeyboard::ReadCanonicalLine(std::size_t cap) {
+  Line line;
+  if (ended_) return line;
+  char buffer[1024];
+  for (;;) {
+    ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // End of file typed on an empty line, or the terminal hung up.
+      pollfd p{fd_, POLLIN, 0};
+      if (n < 0 || (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))))
+        ended_ = true;
+      return line;
+    }
+    std::size_t got = static_cast<std::size_t>(n);
+    bool line_end = buffer[got - 1] == '\n';
+    if (line_end) --got;
+    line.bytes.append(buffer, std::min(got, cap - std::min(cap, line.bytes.size())));
+    // A read in canonical mode stops at the line's end; a full buffer means
+    // more of the same line follows.
+    if (line_end) {
+      line.ended_by_line_end = true;
+      return line;
+    }
+    if (static_cast<std::size_t>(n) < sizeof buffer) return line;
+  }
+}
+
+TerminalKeyboard::Line TerminalKeyboard::ReadRawLine(std::size_t cap) {
+  Line line;
+  std::size_t length = 0;
+  char last = '\0';
+  for (;;) {
+    std::size_t end = bytes_.find('\n');
+    std::size_t take = end == std::string::npos ? bytes_.size() : end;
+    if (take > 0) {
+      line.bytes.append(bytes_, 0, std::min(take, cap - std::min(cap, line.bytes.size())));
+      length += take;
+      last = bytes_[take - 1];
+    }
+    if (end != std::string::npos) {
+      bytes_.erase(0, end + 1);
+      line.ended_by_line_end = true;
+      if (last == '\r') line.bytes.resize(std::min(line.bytes.size(), length - 1));
+      return line;
+    }
+    bytes_.clear();
+    if (ended_) return line;
+    Read(-1);
+  }
+}
+
+bool TerminalKeyboard::Read(int timeout_ms) {
+  if (ended_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  int ready = poll(&p, 1, timeout_ms);
+  if (ready < 0) {
+    if (errno != EINTR && errno != EAGAIN) ended_ = true;
+    return false;
+  }
+  if (ready == 0) return false;
+  if (p.revents & POLLNVAL) {
+    ended_ = true;
+    return false;
+  }
+  char buffer[4096];
+  ssize_t n = read(fd_, buffer, terminal_ ? 1 : sizeof buffer);
+  if (n > 0) {
+    bytes_.append(buffer, static_cast<std::size_t>(n));
+    last_byte_ms_ = NowMs();
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  ended_ = true;
+  return false;
+}
+
+bool TerminalKeyboard::Settle(bool expect_report, std::optional<CellPosition>* report) {
+  KeyParserOptions options = options_;
+  options.expect_cursor_report = expect_report;
+  for (;;) {
+    if (bytes_.empty()) return false;
+    ParsedKey key = ParseKey(bytes_, !ended_ && !PauseOver(), options);
+    if (key.kind == ParsedKey::Kind::kNeedMore) {
+      // The rest of a sequence comes with it; read it if it is there.
+      if (Read(0)) continue;
+      if (!ended_ && !PauseOver()) return false;
+      continue;
+    }
+    std::string continued = key.continues ? ContinuedSequence(bytes_.substr(0, key.length)) : "";
+    bytes_.replace(0, key.length, continued);
+    if (key.kind == ParsedKey::Kind::kKey) keys_.push_back(key.code);
+    if (key.kind == ParsedKey::Kind::kCursorReport && report) *report = key.report;
+    return true;
+  }
+}
+
+bool TerminalKeyboard::PauseOver() const { return NowMs() - last_byte_ms_ >= kSequencePauseMs; }
+
+int TerminalKeyboard::PauseLeftMs() const {
+  return static_cast<int>(std::max<std::int64_t>(1, kSequencePauseMs - (NowMs() - last_byte_ms_)));
+}
+
+}  // namespace morvenix

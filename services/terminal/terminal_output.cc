@@ -1,0 +1,244 @@
+#include "services/terminal/terminal_output.h"
+
+#include "services/cp437.h"
+
+namespace morvenix {
+namespace {
+
+// ANSI colour number of each PC colour 0 to 7.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Index: moves down a row, scrolling at the bottom, whatever the tty's output
+// processing does with a line feed.
+constexpr std::string_view kIndex =
+    "\x1b"
+    "D";
+
+char AsciiStandIn(unsigned char byte) {
+  if (byte >= 32 && byte < 127) return static_cast<char>(byte);
+  if (byte == 0 || byte == 255) return ' ';
+  switch (byte) {
+    case 196:
+      return '-';  // single horizontal
+    case 205:
+      return '=';  // double horizontal
+    case 179:      // single vertical
+    case 186:
+      return '|';  // double vertical
+    default:
+      break;
+  }
+  if (byte >= 180 && byte <= 218) return '+';  // corners, tees and crosses
+  if ((byte >= 176 && byte <= 178) || (byte >= 219 && byte <= 223) || byte == 254) return '#';
+  return '?';
+}
+
+void AppendNumber(std::string& out, long value) { out += std::to_string(value); }
+
+void AppendRgb(std::string& out, int selector, std::uint32_t rgb) {
+  out += ';';
+  AppendNumber(out, selector);
+  out += ";2;";
+  AppendNumber(out, (rgb >> 16) & 0xFF);
+  out += ';';
+  AppendNumber(out, (rgb >> 8) & 0xFF);
+  out += ';';
+  AppendNumber(out, rgb & 0xFF);
+}
+
+void AppendMove(std::string& out, int row, int column) {
+  out += "\x1b[";
+  AppendNumber(out, row);
+  out += ';';
+  AppendNumber(out, column);
+  out += 'H';
+}
+
+}  // namespace
+
+const std::uint32_t kPcPalette[16] = {
+    0x000000,  //  0 black
+    0x0000AA,  //  1 blue
+    0x00AA00,  //  2 green
+    0x00AAAA,  //  3 cyan
+    0xAA0000,  //  4 red
+    0xAA00AA,  //  5 magenta
+    0xAA5500,  //  6 brown
+    0xAAAAAA,  //  7 light grey
+    0x555555,  //  8 grey
+    0x5555FF,  //  9 bright blue
+    0x55FF55,  // 10 bright green
+    0x55FFFF,  // 11 bright cyan
+    0xFF5555,  // 12 bright red
+    0xFF55FF,  // 13 bright magenta
+    0xFFFF55,  // 14 yellow
+    0xFFFFFF,  // 15 bright white
+};
+
+void AppendGlyph(std::string& out, unsigned char byte, bool utf8) {
+  if (utf8) {
+    out.append(GlyphUtf8(byte));
+  } else {
+    out += AsciiStandIn(byte);
+  }
+}
+
+std::string AttributeSgr(std::uint8_t attribute, bool true_colour) {
+  int foreground = attribute & 0x0F;
+  int background = (attribute >> 4) & 0x07;
+  std::string sgr = "\x1b[0";
+  if (attribute & 0x80) sgr += ";5";
+  if (true_colour) {
+    AppendRgb(sgr, 38, kPcPalette[foreground]);
+    AppendRgb(sgr, 48, kPcPalette[background]);
+  } else {
+    sgr += ';';
+    AppendNumber(sgr, (foreground < 8 ? 30 : 90) + kAnsiOfPc[foreground & 7]);
+    sgr += ';';
+    AppendNumber(sgr, 40 + kAnsiOfPc[background]);
+  }
+  sgr += 'm';
+  return sgr;
+}
+
+void AppendCells(std::string& out, int row, int column, std::string_view bytes,
+                 std::uint8_t attribute, int width, const TerminalStyle& style) {
+  if (column < 1) {
+    std::size_t skip = static_cast<std::size_t>(1 - column);
+    if (skip >= bytes.size()) return;
+    bytes.remove_prefix(skip);
+    column = 1;
+  }
+  if (column > width) return;
+  bytes = bytes.substr(0, static_cast<std::size_t>(width - column + 1));
+  if (bytes.empty()) return;
+  out +=
+      "\x1b"
+      "7";
+  AppendMove(out, row, column);
+  out += AttributeSgr(attribute, style.true_colour);
+  for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style.utf8);
+  out +=
+      "\x1b[0m\x1b"
+      "8";
+}
+
+void TerminalCursor::SetSize(int rows, int columns) {
+  rows_ = rows > 0 ? rows : 25;
+  columns_ = columns > 0 ? columns : 80;
+}
+
+void TerminalCursor::Forget() {
+  row_.reset();
+  column_.reset();
+  in_step_ = true;
+}
+
+void TerminalCursor::Learn(int row, int column) {
+  row_ = row;
+  column_ = column;
+  in_step_ = true;
+}
+
+void TerminalCursor::Home() { Learn(1, 1); }
+
+void TerminalCursor::AfterLineEcho(std::size_t characters) {
+  bool fits =
+      row_ && column_ && in_step_ &&
+      static_cast<std::size_t>(*column_ - 1) + characters < static_cast<std::size_t>(columns_);
+  if (fits) {
+    row_ = *row_ < rows_ ? *row_ + 1 : rows_;
+  } else {
+    row_.reset();
+  }
+  column_ = 1;
+  in_step_ = true;
+}
+
+void TerminalCursor::MoveTo(int row, int column, std::string& out) {
+  row_ = row;
+  column_ = column;
+  in_step_ = false;
+  if (OnTerminal()) SendMove(out);
+}
+
+bool TerminalCursor::NeedsPosition() const {
+  return !column_ || (!row_ && columns_ < kTeletypeColumns);
+}
+
+void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == '\r') {
+      CarriageReturn(out);
+    } else if (byte == '\n') {
+      LineFeed(out);
+    } else if (byte == '\a') {
+      out += '\a';
+    } else {
+      if (!column_) {
+        // Without a known column the terminal's own wrapping has to do.
+        AppendGlyph(out, byte, style.utf8);
+        continue;
+      }
+      if (OnTerminal()) {
+        if (!in_step_) SendMove(out);
+        AppendGlyph(out, byte, style.utf8);
+      }
+      ++*column_;
+      // Past the terminal's last column its cursor stays there, waiting to
+      // wrap: from now on it is out of step.
+      if (*column_ > columns_) in_step_ = false;
+      if (*column_ > kTeletypeColumns) {
+        CarriageReturn(out);
+        LineFeed(out);
+      }
+    }
+  }
+}
+
+bool TerminalCursor::OnTerminal() const {
+  bool row_on = !row_ || (*row_ >= 1 && *row_ <= rows_);
+  bool column_on = column_ && *column_ >= 1 && *column_ <= columns_;
+  return row_on && column_on;
+}
+
+void TerminalCursor::SendMove(std::string& out) {
+  AppendMove(out, *row_, *column_);
+  in_step_ = true;
+}
+
+void TerminalCursor::CarriageReturn(std::string& out) {
+  column_ = 1;
+  if (in_step_ || !row_) {
+    // Also takes a terminal cursor waiting to wrap back to column 1 of its row.
+    out += '\r';
+    in_step_ = true;
+  } else if (OnTerminal()) {
+    SendMove(out);
+  }
+}
+
+void TerminalCursor::LineFeed(std::string& out) {
+  if (!row_) {
+    out += kIndex;
+    return;
+  }
+  if (*row_ < rows_) {
+    ++*row_;
+    if (in_step_) {
+      out += kIndex;
+    } else if (OnTerminal()) {
+      SendMove(out);
+    }
+    return;
+  }
+  // Scrolling: the terminal's cursor goes to the bottom row first.
+  int column = column_ && *column_ >= 1 && *column_ <= columns_ ? *column_ : columns_;
+  if (!in_step_ || *row_ != rows_) AppendMove(out, rows_, column);
+  out += kIndex;
+  row_ = rows_;
+  in_step_ = OnTerminal();
+}
+
+}  // namespace morvenix

@@ -1,0 +1,91 @@
+// The bytes that show the console on a terminal: code page 437 glyphs,
+// colour attributes, cell writes that leave the cursor where it is, and
+// standard output shown at the cursor as on the PC's teletype.
+//
+// Everything here only builds bytes and tracks the cursor; the console writes
+// them. Rows and columns count from 1.
+#ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
+#define MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/host/host_only.h"
+
+namespace morvenix {
+
+struct TerminalStyle {
+  bool utf8 = true;          // glyphs as UTF-8; otherwise ASCII look-alikes
+  bool true_colour = false;  // the exact PC palette as 24-bit colours
+};
+
+// The PC palette: colour number 0 to 15 as 0xRRGGBB.
+extern const std::uint32_t kPcPalette[16];
+
+// Appends the glyph of code page 437 `byte`: its UTF-8 form, or a printable
+// ASCII stand-in ("?" where there is no likeness). Never a control byte.
+void AppendGlyph(std::string& out, unsigned char byte, bool utf8);
+
+// The SGR sequence that sets the colours and blinking of `attribute` from the
+// normal state: PC colours 0 to 7 in ANSI order, bright foregrounds as 90 to
+// 97, or the palette's exact RGB values.
+std::string AttributeSgr(std::uint8_t attribute, bool true_colour);
+
+// Appends the bytes that write `bytes` into row `row` from column `column` on
+// a terminal `width` columns wide, in `attribute`. The cursor is saved and
+// restored around them and the colour is normal again afterwards; the
+// columns past `width` (and before column 1) are left out.
+void AppendCells(std::string& out, int row, int column, std::string_view bytes,
+                 std::uint8_t attribute, int width, const TerminalStyle& style);
+
+// Where the terminal's cursor is, and standard output shown there: every byte
+// as its glyph, CR and LF acting, BEL ringing, the line wrapping after column
+// 80 as the PC's does (not where the terminal would) and scrolling at the
+// bottom. Nothing is drawn outside the terminal's size; a cursor placed
+// outside it is tracked until it comes back.
+class TerminalCursor {
+ public:
+  static constexpr int kTeletypeColumns = 80;
+
+  // The terminal's real size.
+  void SetSize(int rows, int columns);
+  // The position becomes unknown: the terminal's cursor is wherever it is.
+  void Forget();
+  // The terminal reported its cursor here.
+  void Learn(int row, int column);
+  // The terminal was cleared and its cursor homed.
+  void Home();
+  // The kernel echoed a typed line of `characters` and then a line end.
+  void AfterLineEcho(std::size_t characters);
+
+  std::optional<int> row() const { return row_; }
+  std::optional<int> column() const { return column_; }
+
+  // Moves the cursor; the move is sent only when the place is on the terminal.
+  void MoveTo(int row, int column, std::string& out);
+  // Whether Print needs the position first (so that the wrap at column 80
+  // lands right).
+  bool NeedsPosition() const;
+  // Appends the bytes that show standard output `bytes` at the cursor.
+  void Print(std::string_view bytes, const TerminalStyle& style, std::string& out);
+
+ private:
+  bool OnTerminal() const;
+  void SendMove(std::string& out);
+  void CarriageReturn(std::string& out);
+  void LineFeed(std::string& out);
+
+  int rows_ = 25;
+  int columns_ = 80;
+  std::optional<int> row_;
+  std::optional<int> column_;
+  // Whether the terminal's cursor stands at (row_, column_); a position that
+  // is not known counts as in step.
+  bool in_step_ = true;
+};
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_

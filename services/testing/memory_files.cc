@@ -1,0 +1,138 @@
+#include "services/testing/memory_files.h"
+
+#include <algorithm>
+
+#include "services/file_names.h"
+
+namespace morvenix {
+namespace {
+
+constexpr char kNoSuchFile[] = "No such file or directory";
+constexpr char kIsADirectory[] = "Is a directory";
+
+class MemoryInputFile : public InputFile {
+ public:
+  MemoryInputFile(std::string bytes, std::size_t buffer_size)
+      : bytes_(std::move(bytes)), piece_size_(std::max<std::size_t>(buffer_size, 1)) {}
+
+  bool Next(std::string_view& piece) override {
+    piece = std::string_view(bytes_).substr(std::min(at_, bytes_.size()), piece_size_);
+    at_ += piece.size();
+    return true;
+  }
+  std::size_t size() const override { return bytes_.size(); }
+  const Text& reason() const override { return reason_; }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_size_;
+  std::size_t at_ = 0;
+  Text reason_;
+};
+
+}  // namespace
+
+class MemoryOutputFile : public OutputFile {
+ public:
+  MemoryOutputFile(MemoryFileSystem& files, std::string target, std::size_t buffer_size)
+      : files_(files),
+        target_(std::move(target)),
+        buffer_(std::max<std::size_t>(buffer_size, 1), '\0') {}
+
+  bool Reserve(std::size_t) override { return true; }
+  char* buffer() override { return buffer_.data(); }
+  std::size_t capacity() const override { return buffer_.size(); }
+  bool Submit(std::size_t size) override {
+    written_.append(buffer_, 0, size);
+    return true;
+  }
+  bool Commit() override {
+    files_.files_[target_] = std::move(written_);
+    return true;
+  }
+  const Text& reason() const override { return reason_; }
+
+ private:
+  MemoryFileSystem& files_;
+  std::string target_;
+  std::string buffer_;
+  std::string written_;
+  Text reason_;
+};
+
+std::optional<std::string> MemoryFileSystem::Contents(const std::string& name) const {
+  auto found = files_.find(name);
+  if (found == files_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::string> MemoryFileSystem::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files_) names.push_back(name);
+  return names;
+}
+
+bool MemoryFileSystem::IsDirectory(std::string_view name) const {
+  if (directories_.count(std::string(name)) != 0) return true;
+  std::string prefix = std::string(name) + "/";
+  return std::any_of(files_.begin(), files_.end(), [&](const auto& file) {
+    return file.first.compare(0, prefix.size(), prefix) == 0;
+  });
+}
+
+std::optional<std::string> MemoryFileSystem::Resolve(std::string_view name) const {
+  if (files_.count(std::string(name)) != 0) return std::string(name);
+  NameParts wanted = SplitName(name);
+  for (const auto& [stored, bytes] : files_) {
+    NameParts parts = SplitName(stored);
+    if (parts.directory == wanted.directory && EqualIgnoringCase(parts.last, wanted.last)) {
+      return stored;
+    }
+  }
+  return std::nullopt;
+}
+
+Integer MemoryFileSystem::FileExists(std::string_view name) {
+  if (name.empty()) return kFalse;
+  NameParts wanted = SplitName(name);
+  if (wanted.last.find_first_of("?*") == std::string_view::npos) {
+    return Resolve(name) ? kTrue : kFalse;
+  }
+  for (const auto& [stored, bytes] : files_) {
+    NameParts parts = SplitName(stored);
+    if (parts.directory == wanted.directory && WildcardMatch(wanted.last, parts.last)) return kTrue;
+  }
+  return kFalse;
+}
+
+std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(std::string_view name,
+                                                       std::size_t buffer_size, Text& reason) {
+  std::optional<std::string> stored = Resolve(name);
+  if (!stored) {
+    reason = IsDirectory(name) ? kIsADirectory : kNoSuchFile;
+    return nullptr;
+  }
+  return std::make_unique<MemoryInputFile>(files_[*stored], buffer_size);
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(std::string_view name,
+                                                           std::size_t buffer_size, Text& reason) {
+  if (name.empty()) {
+    reason = kNoSuchFile;
+    return nullptr;
+  }
+  if (IsDirectory(name)) {
+    reason = kIsADirectory;
+    return nullptr;
+  }
+  std::string_view directory = SplitName(name).directory;
+  if (!directory.empty() && !IsDirectory(directory.substr(0, directory.size() - 1))) {
+    reason = kNoSuchFile;
+    return nullptr;
+  }
+  std::optional<std::string> stored = Resolve(name);
+  return std::make_unique<MemoryOutputFile>(*this, stored ? *stored : std::string(name),
+                                            buffer_size);
+}
+
+}  // namespace morvenix

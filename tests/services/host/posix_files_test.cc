@@ -1,0 +1,82 @@
+#include "services/host/posix_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/subprocess.h"
+
+namespace morvenix {
+namespace {
+
+using testing::TempDir;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  TempDir dir_;
+  std::unique_ptr<FileSystem> files_ = NewPosixFileSystem();
+};
+
+TEST_F(FilesTest, FileExistsFollowsDosRules) {
+  dir_.Write("REPORT.TXT", "x");
+  dir_.Write(".hidden", "x");
+  dir_.Write("NOEXT", "x");
+  mkdir(Path("folder.dir").c_str(), 0755);
+  struct Case {
+    const char* name;
+    std::string file;
+    Integer exists;
+  } cases[] = {
+      {"exact name", "REPORT.TXT", kTrue},
+      {"other case", "report.txt", kTrue},
+      {"hidden file", ".hidden", kTrue},
+      {"directory", "folder.dir", kFalse},
+      {"directory by wildcard", "*.dir", kFalse},
+      {"star for the name", "*.TXT", kTrue},
+      {"star in lower case", "*.txt", kTrue},
+      {"question marks", "REPOR?.T?T", kTrue},
+      {"star dot star matches a name without extension", "NOE*.*", kTrue},
+      {"no such extension", "*.BAK", kFalse},
+      {"missing", "MISSING.TXT", kFalse},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files_->FileExists(Path(c.file)), c.exists) << c.name;
+  EXPECT_EQ(files_->FileExists(""), kFalse);
+  EXPECT_EQ(files_->FileExists(Path("nowhere/x")), kFalse);
+}
+
+TEST_F(FilesTest, NamesAreCodePage437OnTheWayIn) {
+  dir_.Write("caf\u00e9.txt", "x");
+  EXPECT_EQ(files_->FileExists(Path("caf\x82.txt")), kTrue);
+  EXPECT_EQ(files_->FileExists(Path("CAF\x82.TXT")), kTrue);
+}
+
+// A name with a NUL byte in it (a keyboard line can hold one) names no file:
+// the system would see only the part before the NUL, which is another file.
+TEST_F(FilesTest, NameWithNulNamesNoFile) {
+  dir_.Write("REPORT.TXT", "kept");
+  const std::string with_nul = Path("REPORT.TXT") + std::string(1, '\0') + "x";
+  struct Case {
+    const char* name;
+    std::string file;
+  } const cases[] = {
+      {"NUL after the whole name", with_nul},
+      {"NUL at the end", Path("REPORT.TXT") + std::string(1, '\0')},
+      {"NUL inside the name", Path("REP") + std::string(1, '\0') + "ORT.TXT"},
+      {"NUL before a wildcard", Path("R*") + std::string(1, '\0')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files_->FileExists(c.file), kFalse) << c.name;
+    EXPECT_EQ(HostPath(c.file), "") << c.name;
+  }
+
+  Text reason;
+  EXPECT_EQ(files_->OpenInput(with_nul, 64, reason), nullptr);
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(files_->CreateOutput(with_nul, 64, reason), nullptr);
+  EXPECT_EQ(dir_.Read("REPORT.TXT"), "kept") << "the file before the NUL is not replaced";
+  EXPECT_EQ(dir_.Snapshot().size(), 1u) << "nothing created beside it";
+}
+
+}  // namespace
+}  // namespace morvenix

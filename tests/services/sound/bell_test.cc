@@ -1,0 +1,57 @@
+#include "services/sound/bell.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/subprocess.h"
+
+namespace morvenix {
+namespace {
+
+using testing::TempDir;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(TerminalBellTest, RingsOncePerTune) {
+  TempDir dir;
+  std::string path = dir.path() + "/bell";
+  std::ofstream(path).close();
+  std::unique_ptr<SoundDevice> bell = OpenTerminalBell(path.c_str());
+  ASSERT_NE(bell, nullptr);
+  ToneClock::Time now = std::chrono::steady_clock::now();
+  // The chirp: legato notes, then the tune's stop.
+  bell->Start(2637);
+  bell->Feed(51, now);
+  bell->Start(2960);
+  bell->Feed(51, now);
+  bell->Stop();
+  EXPECT_EQ(ReadFile(path), "\a");
+  // A tune with breaks: the start after each silence is no new tune.
+  bell->Start(440);
+  bell->Feed(448, now);
+  bell->Stop();
+  bell->Feed(64, now);
+  bell->Start(440);
+  bell->Feed(448, now);
+  bell->Stop();
+  bell->Feed(64, now);
+  bell->Stop();
+  EXPECT_EQ(ReadFile(path), "\a\a");
+  // A tune without notes rings nothing; the next chirp rings again.
+  bell->Stop();
+  bell->Start(2637);
+  EXPECT_EQ(ReadFile(path), "\a\a\a");
+}
+
+TEST(TerminalBellTest, NothingToRingIsNull) {
+  EXPECT_EQ(OpenTerminalBell("/nonexistent/tty"), nullptr);
+}
+
+}  // namespace
+}  // namespace morvenix

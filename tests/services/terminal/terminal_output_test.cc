@@ -1,0 +1,243 @@
+#include "services/terminal/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/cp437.h"
+#include "tests/harness/pty_terminal.h"
+
+namespace morvenix {
+namespace {
+
+using testing::PtyTerminal;
+
+TEST(TerminalOutputTest, AttributesInAnsiOrderOrExactColour) {
+  struct Case {
+    const char* name;
+    std::uint8_t attribute;
+    bool true_colour;
+    const char* sgr;
+  } cases[] = {
+      {"normal", 0x07, false, "\x1b[0;37;40m"},
+      {"blue on red: PC 1 and 4 are ANSI 4 and 1", 0x41, false, "\x1b[0;34;41m"},
+      {"brown on cyan", 0x36, false, "\x1b[0;33;46m"},
+      {"yellow on blue", 0x1E, false, "\x1b[0;93;44m"},
+      {"grey on black", 0x08, false, "\x1b[0;90;40m"},
+      {"blinking bright red on white", 0xFC, false, "\x1b[0;5;91;47m"},
+      {"brown, exactly", 0x06, true, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+      {"bright white on light grey, exactly", 0x7F, true,
+       "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AttributeSgr(c.attribute, c.true_colour), c.sgr) << c.name;
+}
+
+TEST(TerminalOutputTest, CellsLeaveTheCursorAndColourAlone) {
+  for (bool true_colour : {false, true}) {
+    PtyTerminal screen;
+    screen.PlaceCursor(12, 7);
+    std::string out;
+    AppendCells(out, 3, 78, "abc", 0x9E, 80, TerminalStyle{true, true_colour});
+    screen.Feed(out);
+    for (int column : {78, 79, 80}) {
+      EXPECT_EQ(screen.At(3, column).Attribute(), 0x9E) << column;
+      EXPECT_TRUE(screen.At(3, column).blink);
+    }
+    EXPECT_EQ(screen.RowText(3).substr(77), "abc");
+    EXPECT_EQ(screen.RowText(4), std::string(80, ' ')) << "nothing wraps";
+    EXPECT_EQ(screen.CursorRow(), 12);
+    EXPECT_EQ(screen.CursorColumn(), 7);
+    EXPECT_TRUE(screen.NormalPen());
+  }
+}
+
+TEST(TerminalOutputTest, CellsPastTheTerminalsWidthAreLeftOut) {
+  PtyTerminal screen(25, 40);
+  std::string out;
+  AppendCells(out, 1, 38, "12345", 0x1F, 40, TerminalStyle{});
+  AppendCells(out, 2, 41, "gone", 0x1F, 40, TerminalStyle{});
+  screen.Feed(out);
+  EXPECT_EQ(screen.RowText(1).substr(37), "123");
+  EXPECT_EQ(screen.RowText(2), std::string(40, ' '));
+  EXPECT_EQ(screen.At(2, 1).Attribute(), 7);
+}
+
+TEST(TerminalOutputTest, EveryByteShowsItsGlyph) {
+  PtyTerminal screen(4, 80);
+  std::string utf8, ascii;
+  for (int row = 0; row < 4; ++row) {
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) bytes += static_cast<char>(row * 64 + i);
+    AppendCells(utf8, row + 1, 1, bytes, 7, 80, TerminalStyle{true, false});
+    AppendCells(ascii, row + 1, 1, bytes, 7, 80, TerminalStyle{false, false});
+  }
+  screen.Feed(utf8);
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(screen.At(b / 64 + 1, b % 64 + 1).character, kCp437Glyphs[b]) << "byte " << b;
+  }
+  // Outside a UTF-8 locale every byte is one printable ASCII character.
+  PtyTerminal plain(4, 80);
+  plain.Feed(ascii);
+  for (int b = 0; b < 256; ++b) {
+    char32_t c = plain.At(b / 64 + 1, b % 64 + 1).character;
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << b;
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(c, static_cast<char32_t>(b));
+    }
+  }
+  EXPECT_EQ(plain.At(4, 196 - 192 + 1).character, U'-');
+}
+
+struct TeletypeCase {
+  const char* name;
+  int rows, columns;
+  int row, column;  // where the cursor starts
+  std::string printed;
+  int end_row, end_column;                         // where the terminal's cursor ends
+  std::vector<std::pair<int, std::string>> shown;  // rows, from column 1
+};
+
+const TeletypeCase kTeletypeCases[] = {
+    {"wraps after column 80 on a wider terminal",
+     25,
+     100,
+     1,
+     1,
+     std::string(85, 'x'),
+     2,
+     6,
+     {{1, std::string(80, 'x') + std::string(20, ' ')}, {2, "xxxxx"}}},
+    {"a full line and CR LF leave a blank line",
+     25,
+     80,
+     1,
+     1,
+     std::string(80, 'y') + "\r\nz",
+     3,
+     2,
+     {{1, std::string(80, 'y')}, {2, std::string(80, ' ')}, {3, "z"}}},
+    {"line feed keeps the column", 25, 80, 5, 1, "ab\ncd", 6, 5, {{5, "ab  "}, {6, "  cd"}}},
+    {"carriage return", 25, 80, 5, 1, "abc\rX", 5, 2, {{5, "Xbc"}}},
+    {"scrolls at the bottom", 25, 80, 25, 1, "top\r\nend", 25, 4, {{24, "top"}, {25, "end"}}},
+    {"a taller terminal's rows are used", 40, 80, 30, 1, "deep\r\n", 31, 1, {{30, "deep"}}},
+    {"a narrow terminal drops the columns past its width",
+     25,
+     60,
+     1,
+     1,
+     std::string(70, 'n') + "\r\nm",
+     2,
+     2,
+     {{1, std::string(60, 'n')}, {2, "m"}}},
+    {"wrap at 80 on a narrow terminal",
+     25,
+     60,
+     1,
+     1,
+     std::string(81, 'w'),
+     2,
+     2,
+     {{1, std::string(60, 'w')}, {2, "w"}}},
+    {"control bytes are glyphs",
+     25,
+     80,
+     1,
+     1,
+     "\x1b[31m\t\b",
+     1,
+     8,
+     {{1, "\u2190[31m\u25CB\u25D8"}}},
+    {"from a column past 80 the next byte wraps first",
+     25,
+     100,
+     2,
+     90,
+     "q",
+     3,
+     1,
+     {{2, std::string(89, ' ') + "q"}}},
+};
+
+TEST(TerminalOutputTest, TeletypeOutputOnTheTerminal) {
+  for (const TeletypeCase& c : kTeletypeCases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal screen(c.rows, c.columns);
+    screen.PlaceCursor(c.row, c.column);
+    TerminalCursor cursor;
+    cursor.SetSize(c.rows, c.columns);
+    cursor.Learn(c.row, c.column);
+    std::string out;
+    cursor.Print(c.printed, TerminalStyle{}, out);
+    screen.Feed(out);
+    for (const auto& [row, text] : c.shown) {
+      std::string shown = screen.RowText(row);
+      EXPECT_EQ(shown.substr(0, text.size()), text) << "row " << row;
+    }
+    EXPECT_EQ(screen.CursorRow(), c.end_row);
+    EXPECT_EQ(screen.CursorColumn(), c.end_column);
+    EXPECT_TRUE(screen.NormalPen());
+  }
+}
+
+TEST(TerminalOutputTest, BellRings) {
+  PtyTerminal screen;
+  TerminalCursor cursor;
+  cursor.Learn(1, 1);
+  std::string out;
+  cursor.Print("\a", TerminalStyle{}, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.Bells(), 1);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
+TEST(TerminalOutputTest, CursorOffTheTerminalShowsNothingUntilItComesBack) {
+  PtyTerminal screen(25, 60);
+  screen.PlaceCursor(3, 3);
+  TerminalCursor cursor;
+  cursor.SetSize(25, 60);
+  cursor.Learn(3, 3);
+  std::string out;
+  cursor.MoveTo(5, 70, out);
+  cursor.Print("hidden", TerminalStyle{}, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorRow(), 3) << "no move is sent off the terminal";
+  EXPECT_EQ(screen.RowText(5), std::string(60, ' '));
+
+  out.clear();
+  cursor.Print("\r\nback", TerminalStyle{}, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.RowText(6).substr(0, 4), "back");
+  EXPECT_EQ(screen.CursorRow(), 6);
+  EXPECT_EQ(screen.CursorColumn(), 5);
+  EXPECT_EQ(cursor.row(), 6);
+  EXPECT_EQ(cursor.column(), 5);
+}
+
+TEST(TerminalOutputTest, PositionNeededBeforePrintingFromAnUnknownPlace) {
+  TerminalCursor cursor;
+  cursor.Forget();
+  EXPECT_TRUE(cursor.NeedsPosition());
+  std::string out;
+  cursor.Print("\r", TerminalStyle{}, out);
+  EXPECT_FALSE(cursor.NeedsPosition()) << "after CR the column is known";
+  cursor.SetSize(25, 40);
+  EXPECT_TRUE(cursor.NeedsPosition()) << "on a narrow terminal the row matters too";
+}
+
+TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
+  TerminalCursor cursor;
+  cursor.Learn(10, 20);
+  cursor.AfterLineEcho(30);
+  EXPECT_EQ(cursor.row(), 11);
+  EXPECT_EQ(cursor.column(), 1);
+  cursor.Learn(25, 1);
+  cursor.AfterLineEcho(3);
+  EXPECT_EQ(cursor.row(), 25) << "scrolled";
+  cursor.Learn(10, 70);
+  cursor.AfterLineEcho(20);
+  EXPECT_EQ(cursor.row(), std::nullopt) << "the echo wrapped where the terminal wraps";
+  EXPECT_EQ(cursor.column(), 1);
+}
+
+}  // namespace
+}  // namespace morvenix
