@@ -2,56 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
-#include "services/maker.h"
 #include "services/testing/fixed_clock.h"
 #include "services/testing/memory_console.h"
 #include "services/testing/memory_files.h"
 #include "services/testing/tone_recorder.h"
+#include "tests/chart/colors_expected.h"
 
 namespace morvenix {
 namespace {
 
-constexpr std::array<const char*, 16> kLabels = {
-    "Black",      "Blue",           "Green",        "Cyan",        "Red",          "Magenta",
-    "Brown",      "White",          "Gray",         "Bright Blue", "Bright Green", "Bright Cyan",
-    "Bright Red", "Bright Magenta", "Bright Brown", "Bright White"};
-constexpr std::array<const char*, 8> kHeadings = {" Black", " Blue",   " Green", " Cyan",
-                                                  "  Red",  "Magenta", " Brown", " White"};
-const std::string kPrompt = "Press any key to end, or Shift-PrtSc to create a print out. ";
-
-std::string BannerLine1() {
-  return std::string(" Colors   1.0a 06-28-90") + std::string(maker::kNoticeLeadIn) + "1990" +
-         std::string(maker::kNoticeClose);
-}
-std::string BannerLine2() { return std::string(28, ' ') + std::string(maker::kAddressLine); }
-
-// The finished chart, built from its layout rather than from the program.
-std::array<Cell, 25 * 80> ExpectedScreen(bool monochrome) {
-  std::array<Cell, 25 * 80> screen{};
-  auto put = [&](int row, int column, const std::string& text, std::uint8_t attribute) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      screen[(row - 1) * 80 + (column - 1) + i] = Cell{text[i], attribute};
-    }
-  };
-  put(1, 1, BannerLine1(), 7);
-  put(2, 1, BannerLine2(), 7);
-  for (int bg = 0; bg < 8; ++bg) put(4, bg * 8 + 15, kHeadings[bg], 7);
-  for (int fg = 0; fg < 16; ++fg) {
-    put(fg + 6, 1, kLabels[fg], 7);
-    for (int bg = 0; bg < 8; ++bg) {
-      int a = bg * 16 + fg;
-      std::string number = std::to_string(a);
-      put(fg + 6, bg * 8 + 15, std::string(5 - number.size(), ' ') + number + "  ",
-          static_cast<std::uint8_t>(a));
-    }
-  }
-  put(6, 19, "0", 7);
-  put(14, 19, "8", monochrome ? 7 : 8);
-  put(23, 10, kPrompt, 7);
-  return screen;
-}
+namespace expected = testing::chart;
 
 struct ChartRun {
   MemoryConsole console;
@@ -84,10 +44,9 @@ TEST(ColorsTest, FinishedScreenCellByCell) {
     EXPECT_EQ(run.console.CursorRow(), 24);
     EXPECT_EQ(run.console.CursorColumn(), 1);
     EXPECT_EQ(run.console.keys_left(), 0u);
-    std::array<Cell, 25 * 80> expected = ExpectedScreen(monochrome);
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
-        const Cell& want = expected[(row - 1) * 80 + (column - 1)];
+        expected::ExpectedCell want = expected::ChartCell(row, column, monochrome, true);
         const Cell& got = run.console.At(row, column);
         ASSERT_EQ(got.character, want.character)
             << "monochrome " << monochrome << " row " << row << " column " << column;
@@ -104,14 +63,10 @@ TEST(ColorsTest, RedirectedOutputKeepsProgramOrderAndCellsStillDrawn) {
   run.console.Type({keys::kF1});
   run.Run();
 
-  std::string expected = BannerLine1() + "\r\n" + BannerLine2() + "\r\n\r\n";
-  for (int bg = 0; bg < 8; ++bg) {
-    expected += std::string(kHeadings[bg]) + "\r\n";
-    for (const char* label : kLabels) expected += label;
+  EXPECT_EQ(run.console.output(), expected::ChartOutput());
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(run.console.RowText(row), expected::ChartRow(row, false)) << "row " << row;
   }
-  expected += kPrompt + "\r\n";
-  EXPECT_EQ(run.console.output(), expected);
-  EXPECT_EQ(run.console.RowText(1), std::string(80, ' '));
   EXPECT_EQ(run.console.At(10, 34).character, '3');
   EXPECT_EQ(run.console.At(10, 34).attribute, 36);
   EXPECT_EQ(run.console.At(21, 75).attribute, 127);

@@ -43,7 +43,7 @@ TEST(ColorsChartTest, DrawsTheChartOnEveryDisplay) {
     ASSERT_TRUE(term.WaitForText(23, kPromptStart)) << term.ScreenText();
 
     for (int row : {1, 2, 3, 4, 5, 6, 10, 14, 21, 22, 23}) {
-      EXPECT_EQ(term.RowText(row), ExpectedChartRow(row, true)) << "row " << row;
+      EXPECT_EQ(term.RowText(row), chart::ChartRow(row, true)) << "row " << row;
     }
     std::vector<std::string> differences = ChartCellDifferences(term, display.monochrome);
     EXPECT_TRUE(differences.empty()) << Joined(differences);
@@ -63,7 +63,7 @@ TEST(ColorsChartTest, DrawsTheChartOnEveryDisplay) {
     EXPECT_TRUE(term.NormalPen());
     EXPECT_FALSE(term.AlternateScreenUsed());
     // The chart stays on the screen after the end.
-    EXPECT_EQ(term.RowText(10), ExpectedChartRow(10, true));
+    EXPECT_EQ(term.RowText(10), chart::ChartRow(10, true));
   }
 }
 
@@ -101,14 +101,13 @@ TEST(ColorsChartTest, RedirectedOutputGetsTheTextWhileTheCellsReachTheScreen) {
   // for a key begins.
   ASSERT_TRUE(term.WaitUntil([&] {
     ScreenCell zero = term.At(6, 19);
-    return zero.character == U'0' && zero.Attribute() == 7 &&
-           term.Output() == ExpectedChartOutput();
+    return zero.character == U'0' && zero.Attribute() == 7 && term.Output() == chart::ChartOutput();
   })) << term.ScreenText()
       << term.Output();
   EXPECT_FALSE(term.Exited()) << "it waits for a key";
 
   for (int row : {1, 2, 4, 6, 14, 21, 23}) {
-    EXPECT_EQ(term.RowText(row), ExpectedChartRow(row, false)) << "row " << row;
+    EXPECT_EQ(term.RowText(row), chart::ChartRow(row, false)) << "row " << row;
   }
   std::vector<std::string> differences = ChartCellDifferences(term, false);
   EXPECT_TRUE(differences.empty()) << Joined(differences);
@@ -116,7 +115,7 @@ TEST(ColorsChartTest, RedirectedOutputGetsTheTextWhileTheCellsReachTheScreen) {
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit());
   EXPECT_EQ(term.ExitStatus(), 0);
-  EXPECT_EQ(term.Output(), ExpectedChartOutput());
+  EXPECT_EQ(term.Output(), chart::ChartOutput());
   EXPECT_TRUE(term.CursorVisible());
 }
 
@@ -129,7 +128,7 @@ TEST(ColorsChartTest, RunsToItsEndWithoutATerminal) {
   RunResult result = RunBinary(COLORS_BINARY, options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, ExpectedChartOutput());
+  EXPECT_EQ(result.output, chart::ChartOutput());
   EXPECT_EQ(result.errors, "");
 
   // Keys from a pipe end the wait as keys.
@@ -138,7 +137,7 @@ TEST(ColorsChartTest, RunsToItsEndWithoutATerminal) {
   result = RunBinary(COLORS_BINARY, options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, ExpectedChartOutput());
+  EXPECT_EQ(result.output, chart::ChartOutput());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(ColorsEndingTest, AnyKeyEndsItAndLeavesNothingForTheShell) {
     EXPECT_EQ(term.ExitStatus(), 0);
     EXPECT_EQ(term.UnreadInput(), "");
     ExpectTerminalPutBack(term);
-    EXPECT_EQ(term.RowText(6), ExpectedChartRow(6, true)) << "no echo over the chart";
+    EXPECT_EQ(term.RowText(6), chart::ChartRow(6, true)) << "no echo over the chart";
   }
 }
 
@@ -73,7 +73,7 @@ TEST(ColorsEndingTest, KeysTypedBeforeTheWaitAreKept) {
   term.Type("z");
   ASSERT_TRUE(term.WaitForExit());
   EXPECT_EQ(term.ExitStatus(), 0);
-  EXPECT_EQ(term.RowText(23), ExpectedChartRow(23, true));
+  EXPECT_EQ(term.RowText(23), chart::ChartRow(23, true));
   ExpectTerminalPutBack(term);
 }
 
@@ -98,7 +98,7 @@ TEST(ColorsEndingTest, SignalsEndItWithTheTerminalPutBack) {
     ASSERT_TRUE(term.WaitForExit());
     EXPECT_EQ(term.ExitStatus(), 128 + c.signal_number);
     ExpectTerminalPutBack(term);
-    EXPECT_EQ(term.RowText(10), ExpectedChartRow(10, true)) << "the chart stays";
+    EXPECT_EQ(term.RowText(10), chart::ChartRow(10, true)) << "the chart stays";
   }
 }
 

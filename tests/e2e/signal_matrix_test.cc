@@ -165,7 +165,10 @@ const Interruption kInterruptions[] = {
 class SignalMatrixTest : public ::testing::TestWithParam<std::tuple<Interruption, Wait>> {};
 
 TEST_P(SignalMatrixTest, TerminalPutBack) {
-  const auto& [interruption, wait] = GetParam();
+  // References rather than a structured binding, which clang before 16
+  // cannot capture in the lambdas below.
+  const Interruption& interruption = std::get<0>(GetParam());
+  const Wait& wait = std::get<1>(GetParam());
   TempDir dir;
   LayOut(dir);
   PtyTerminal term;

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Checks that the layers stay apart.
+#   layers_test.sh headers SOURCE_DIR
+#     No file of the contract (services/ outside terminal/, sound/, host/ and
+#     testing/), of library/ or of a program (but its main.cc) includes a
+#     header beyond the C++ standard library and the project's own.
+#   layers_test.sh symbols FILE...
+#     No test double is in any of the given programs or libraries.
+set -eu
+
+case "$1" in
+  headers)
+    cd "$2"
+    # The headers of the C++ standard library, and the C library's in their
+    # C++ form.
+    standard=" algorithm any array atomic barrier bit bitset charconv chrono codecvt compare
+      complex concepts condition_variable coroutine deque exception execution expected filesystem
+      format forward_list fstream functional future initializer_list iomanip ios iosfwd iostream
+      istream iterator latch limits list locale map memory memory_resource mutex new numbers
+      numeric optional ostream queue random ranges ratio regex scoped_allocator semaphore set
+      shared_mutex source_location span sstream stack stdexcept stop_token streambuf string
+      string_view strstream syncstream system_error thread tuple type_traits typeindex typeinfo
+      unordered_map unordered_set utility valarray variant vector version
+      cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
+      cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype "
+    # x86 intrinsics are the compiler's own, not the host's.
+    standard=" $(echo $standard) immintrin.h "
+    status=0
+    for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
+                  grep -v -e '^services/terminal/' -e '^services/sound/' -e '^services/host/' \
+                          -e '^services/testing/' -e '/main\.cc$' | sort); do
+      for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
+        case "$standard" in
+          *" $header "*) ;;
+          *) echo "$file includes <$header>, a header of the host"; status=1 ;;
+        esac
+      done
+      for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+        case "$header" in
+          services/terminal/* | services/sound/* | services/host/* | services/testing/*)
+            echo "$file includes \"$header\", which is no part of the contract"; status=1 ;;
+        esac
+      done
+    done
+    exit $status
+    ;;
+  symbols)
+    shift
+    status=0
+    for file in "$@"; do
+      found=$(nm -C "$file" 2>/dev/null |
+              grep -E 'MemoryConsole|MemoryFileSystem|FixedClock|ToneRecorder' | head -n 3 || true)
+      if [ -n "$found" ]; then
+        echo "$file holds test doubles:"
+        echo "$found"
+        status=1
+      fi
+    done
+    exit $status
+    ;;
+  *)
+    echo "usage: layers_test.sh headers SOURCE_DIR | symbols FILE..." >&2
+    exit 2
+    ;;
+esac
