@@ -29,6 +29,8 @@ struct sigaction g_previous[std::size(kHandledSignals)];
 constexpr char kShowAndNormal[] = "\x1b[0m\x1b[?25h";
 constexpr char kHide[] = "\x1b[?25l";
 
+// Not WriteAll: a handler gives up on a terminal that takes no more bytes
+// rather than wait for it.
 void WriteScreen(const char* bytes, std::size_t length) {
   int fd = g_screen_fd;
   if (fd < 0) return;

@@ -101,11 +101,12 @@ run_programs() {
   mkdir "$scratch"
 
   # A stamped line for a file: one line, code page 437, CR LF. Under a faked
-  # clock the whole line is known.
+  # clock, stopped at its instant (-f) however slowly the program starts, the
+  # whole line is known.
   if command -v faketime >/dev/null 2>&1; then
     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-      detached faketime '1992-03-05 14:07:09' "$bindir/vor" /FILE Stamped yyyy-@m-@d hh:mm:ss Ddd \
+      detached faketime -f '1992-03-05 14:07:09' "$bindir/vor" /FILE Stamped yyyy-@m-@d hh:mm:ss Ddd \
       </dev/null >"$scratch/line" || fail "vor /FILE ended with status $?"
     printf 'Stamped 1992-03-05 14:07:09 Thu\r\n' >"$scratch/expected"
     cmp -s "$scratch/line" "$scratch/expected" ||
