@@ -292,6 +292,7 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   mode.c_iflag |= IUTF8;
   tcsetattr(slave_, TCSANOW, &mode);
   tcgetattr(slave_, &mode_before_);
+  if (!options.typed_ahead.empty()) WriteAll(master_, options.typed_ahead);
   if (pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   output_file_ = options.output_file;
   errors_file_ = options.errors_file;
@@ -322,13 +323,25 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   if (session_ == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
-    pid_t program = fork();
-    if (program == 0) {
-      setpgid(0, 0);
+    bool own_session = options.own_session;
+    if (own_session) {
+      // As `setsid -w`, which the terminal's signal keys would reach.
       struct sigaction ignore {};
       ignore.sa_handler = SIG_IGN;
-      sigaction(SIGTTOU, &ignore, nullptr);
-      tcsetpgrp(slave_, getpid());
+      sigaction(SIGINT, &ignore, nullptr);
+      sigaction(SIGQUIT, &ignore, nullptr);
+    }
+    pid_t program = fork();
+    if (program == 0) {
+      if (own_session) {
+        setsid();
+      } else {
+        setpgid(0, 0);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGTTOU, &ignore, nullptr);
+        tcsetpgrp(slave_, getpid());
+      }
       auto redirect = [&](const char* file, int flags, int fd) {
         int opened = file ? open(file, flags, 0644) : slave_;
         if (opened < 0) _exit(126);
@@ -350,7 +363,7 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
       execve(binary.c_str(), argv.data(), envp.data());
       _exit(127);
     }
-    if (program > 0) setpgid(program, program);
+    if (program > 0 && !own_session) setpgid(program, program);
     int status = 127 << 8;
     if (write(report[1], &program, sizeof program) == sizeof program && program > 0) {
       while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
@@ -543,9 +556,45 @@ void PtyTerminal::Process(std::string_view bytes) {
     std::lock_guard lock(mutex_);
     vterm_input_write(emulator_->vt, bytes.data(), bytes.size());
     answers.swap(emulator_->answers);
+    sent_.append(bytes);
+    if (never_answer_) answers.clear();
+    if (!answers.empty() && report_delay_.count() > 0) {
+      held_answers_.emplace_back(std::chrono::steady_clock::now() + report_delay_, answers);
+      answers.clear();
+    }
   }
   if (!answers.empty()) WriteAll(master_, answers);
   changed_.notify_all();
+}
+
+int PtyTerminal::SendHeldAnswers() {
+  std::string due;
+  int wait_ms = -1;
+  {
+    std::lock_guard lock(mutex_);
+    auto now = std::chrono::steady_clock::now();
+    while (!held_answers_.empty() && held_answers_.front().first <= now) {
+      due += held_answers_.front().second;
+      held_answers_.erase(held_answers_.begin());
+    }
+    if (!held_answers_.empty()) {
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(held_answers_.front().first - now);
+      wait_ms = static_cast<int>(left.count()) + 1;
+    }
+  }
+  if (!due.empty()) WriteAll(master_, due);
+  return wait_ms;
+}
+
+bool PtyTerminal::AnswersHeld() const {
+  std::lock_guard lock(mutex_);
+  return !held_answers_.empty();
+}
+
+std::string PtyTerminal::SentBytes() const {
+  std::lock_guard lock(mutex_);
+  return sent_;
 }
 
 void PtyTerminal::Pump() {
@@ -553,7 +602,10 @@ void PtyTerminal::Pump() {
   for (;;) {
     pollfd fds[3] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {pidfd_, POLLIN, 0}};
     // Without a pidfd the end is looked for every few milliseconds.
-    int ready = poll(fds, pidfd_ >= 0 ? 3 : 2, pidfd_ >= 0 ? -1 : 5);
+    int timeout = pidfd_ >= 0 ? -1 : 5;
+    if (int held = SendHeldAnswers(); held >= 0)
+      timeout = timeout < 0 ? held : std::min(timeout, held);
+    int ready = poll(fds, pidfd_ >= 0 ? 3 : 2, timeout);
     if (ready < 0 && errno != EINTR) return;
     if (fds[1].revents) return;
     if (fds[0].revents & POLLIN) {

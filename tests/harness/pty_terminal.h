@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace morvenix::testing {
@@ -91,6 +92,12 @@ struct StartOptions {
   std::string output_file = {};  // standard output to this file (created, emptied)
   std::string input_file = {};   // standard input from this file, not the pty
   std::string errors_file = {};  // standard error to this file, not the pty
+  // Typed before the program starts, while the terminal is still in the
+  // shell's line mode: echoed, with Enter arriving as LF.
+  std::string typed_ahead = {};
+  // The program runs in a session of its own, as under `setsid -w`: the pty
+  // is its standard input, output and error but not its controlling terminal.
+  bool own_session = false;
 };
 
 // One cell as the emulator shows it.
@@ -191,12 +198,27 @@ class PtyTerminal {
   std::string Output() const;
   std::string Errors() const;
 
+  // --- The terminal's answers and the program's bytes ---
+
+  // The cursor position reports go back `delay` after the query, as behind a
+  // slow remote link; with `never`, no answer goes back at all. Set before
+  // Start.
+  void DelayCursorReports(std::chrono::milliseconds delay) { report_delay_ = delay; }
+  void NeverAnswerCursorQuery() { never_answer_ = true; }
+  // Every byte the program has sent to the terminal so far, raw.
+  std::string SentBytes() const;
+  // Whether answers are still held back.
+  bool AnswersHeld() const;
+
  private:
   struct Emulator;
 
   void Pump();
   void Process(std::string_view bytes);
   void Reap();
+  // Sends the held answers that are due; the milliseconds until the next
+  // one is, or -1 for none.
+  int SendHeldAnswers();
 
   int rows_;
   int columns_;
@@ -217,6 +239,11 @@ class PtyTerminal {
   std::string output_file_;
   std::string errors_file_;
   std::thread pump_;
+  std::chrono::milliseconds report_delay_{0};
+  bool never_answer_ = false;
+  std::string sent_;
+  // Answers still held back, each with the time it goes out.
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_answers_;
 };
 
 }  // namespace morvenix::testing
