@@ -14,7 +14,7 @@ namespace morvenix {
 namespace {
 
 // Answers to the cursor position query later than this are not waited for.
-constexpr int kCursorReportTimeoutMs = 200;
+constexpr int kCursorReportTimeoutMs = TerminalKeyboard::kCursorReportTimeoutMs;
 constexpr int kCellColumns = 80;
 
 struct WindowSize {
@@ -170,6 +170,8 @@ std::optional<CellPosition> Screen::AskPosition() {
     // Without the keyboard's mode the answer would be echoed and held back
     // until Enter.
     if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
+    // The answer would come behind keys typed ahead, which are not ours to take.
+    if (keyboard_.KeyWaiting()) return std::nullopt;
     Send("\x1b[6n");
     answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
   } else if (!input_terminal_) {
@@ -181,8 +183,12 @@ std::optional<CellPosition> Screen::AskPosition() {
     }
     terminal_guard::TakeMode(fd_.get(), found);
     terminal_guard::SetProgramMode(KeyMode(found));
-    Send("\x1b[6n");
     TerminalKeyboard reader(fd_.get(), true, style_.utf8);
+    if (reader.KeyWaiting()) {
+      terminal_guard::ReleaseMode();
+      return std::nullopt;
+    }
+    Send("\x1b[6n");
     answer = reader.AwaitCursorReport(kCursorReportTimeoutMs);
     terminal_guard::ReleaseMode();
   } else {

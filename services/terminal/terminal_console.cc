@@ -3,14 +3,17 @@
 // the terminfo entry wait until something asks for them.
 #include "services/terminal/terminal_console.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/cp437.h"
 #include "services/host/file_descriptor.h"
+#include "services/terminal/line_editor.h"
 #include "services/terminal/screen.h"
 #include "services/terminal/standard_output.h"
 #include "services/terminal/terminal_guard.h"
@@ -62,11 +65,12 @@ class TerminalConsole : public Console {
   const bool input_terminal_;
   const bool output_terminal_;
   termios key_mode_{};
-  termios line_mode_{};
   TerminalKeyboard keyboard_;
   Screen screen_;
   StandardOutput output_;
   std::optional<bool> monochrome_;
+  // The answers given so far, oldest first, for Up and Down.
+  std::vector<Text> history_;
 };
 
 TerminalConsole::TerminalConsole()
@@ -79,7 +83,12 @@ TerminalConsole::TerminalConsole()
   if (input_terminal_) {
     // Keys typed from the start are kept and not echoed over the screen.
     key_mode_ = KeyMode(found_mode_);
-    line_mode_ = LineMode(found_mode_);
+    if (tcgetsid(STDIN_FILENO) != getsid(0)) {
+      // Not the controlling terminal: its signal keys would signal whoever
+      // holds it (a `setsid -w` that waits for us), so they are read here.
+      key_mode_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      keyboard_.TakeSignalKeys(found_mode_.c_cc[VINTR], found_mode_.c_cc[VQUIT]);
+    }
     terminal_guard::TakeMode(STDIN_FILENO, found_mode_);
     terminal_guard::Install();
     terminal_guard::SetProgramMode(key_mode_);
@@ -120,38 +129,46 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
   if (!input_terminal_) return ReadPipedLine(limit);
 
-  TerminalKeyboard::Line ahead = keyboard_.TakeTypedAhead();
-  Text line = ahead.bytes;
+  // The keys, typed ahead or not, are edited in the keyboard's mode and
+  // echoed here, so that no key's sequence ever enters the line.
   bool screen = screen_.Open();
-  std::string out;
-  // Keys typed ahead were not echoed when they came.
-  if (screen && !line.empty()) {
+  LineGeometry geometry;
+  geometry.moves = !environment_.Dumb();
+  geometry.utf8 = environment_.utf8;
+  if (screen && geometry.moves) {
     if (screen_.cursor().NeedsPosition()) screen_.Position();
-    screen_.cursor().Print(line, screen_.style(), out);
-    screen_.Send(out);
+    geometry.start_column = screen_.cursor().column().value_or(1);
+    winsize size{};
+    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+      geometry.width = size.ws_col;
   }
-  bool echoed_line_end = false;
-  if (!ahead.ended_by_line_end && !keyboard_.ended()) {
-    terminal_guard::SetProgramMode(line_mode_);
-    TerminalKeyboard::Line typed = keyboard_.ReadCanonicalLine(kLineBytes);
-    terminal_guard::SetProgramMode(key_mode_);
-    Text decoded = Decoded(typed.bytes);
-    line += decoded;
-    echoed_line_end = typed.ended_by_line_end;
-    if (echoed_line_end) {
-      screen_.cursor().AfterLineEcho(decoded.size());
-    } else {
-      screen_.ForgetPosition();
-    }
-  }
-  if (line.size() > limit) line.resize(limit);
-  if (!output_terminal_) output_.Write("\r\n");
-  if (!echoed_line_end && screen) {
-    // Enter typed ahead, or an end of file: no echo took the cursor down.
+  LineEditor editor(limit, history_, geometry.moves);
+  Text shown;
+  std::size_t shown_cursor = 0;
+  std::string out;
+  bool entered = false;
+  while (keyboard_.WaitForKey()) {
+    LineEditor::Outcome outcome = editor.Press(keyboard_.PollKey());
+    entered = outcome == LineEditor::Outcome::kDone;
+    if (entered || outcome == LineEditor::Outcome::kEnded) break;
     out.clear();
-    screen_.cursor().Print("\r\n", screen_.style(), out);
-    screen_.Send(out);
+    if (outcome == LineEditor::Outcome::kRefused) out += '\a';
+    AppendLineChange(out, shown, shown_cursor, editor.text(), editor.cursor(), geometry);
+    shown = editor.text();
+    shown_cursor = editor.cursor();
+    if (screen) screen_.Send(out);
   }
+  // A line the input's end cut short is not acted on.
+  Text line = entered ? editor.text() : Text();
+  if (!line.empty() && (history_.empty() || history_.back() != line)) history_.push_back(line);
+  if (screen) {
+    out.clear();
+    AppendLineChange(out, shown, shown_cursor, line, line.size(), geometry);
+    out += "\r\n";
+    screen_.Send(out);
+    screen_.cursor().AfterLineEcho(line.size());
+  }
+  if (!output_terminal_) output_.Write("\r\n");
   return line;
 }
 

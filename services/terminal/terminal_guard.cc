@@ -43,7 +43,8 @@ void WriteScreen(const char* bytes, std::size_t length) {
   }
 }
 
-bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+// A tty that is not the controlling terminal has no foreground to wait for.
+bool InForeground(int fd) { return tcgetsid(fd) != getsid(0) || tcgetpgrp(fd) == getpgrp(); }
 
 // Async-signal-safe: the terminal as the process found it.
 void PutBack() {

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +19,16 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// Raises the signal that a signal key read from a terminal stands for, if
+// any; a key the mode disables (_POSIX_VDISABLE) stands for none.
+void RaiseForSignal(unsigned char byte, unsigned char intr, unsigned char quit) {
+  int signal_number = 0;
+  if (intr != _POSIX_VDISABLE && byte == intr) signal_number = SIGINT;
+  if (quit != _POSIX_VDISABLE && byte == quit) signal_number = SIGQUIT;
+  // The handlers put the terminal back before the process dies of it.
+  if (signal_number != 0) raise(signal_number);
+}
+
 }  // namespace
 
 termios KeyMode(termios found) {
@@ -28,16 +39,22 @@ termios KeyMode(termios found) {
   return found;
 }
 
-termios LineMode(termios found) {
-  found.c_lflag |= ICANON | ECHO;
-  found.c_iflag |= ICRNL;
-  found.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
-  return found;
-}
-
 TerminalKeyboard::TerminalKeyboard(int fd, bool terminal, bool utf8)
     : fd_(fd), terminal_(terminal) {
   options_.utf8 = utf8;
+}
+
+void TerminalKeyboard::TakeSignalKeys(unsigned char intr, unsigned char quit) {
+  signal_keys_ = true;
+  intr_ = intr;
+  quit_ = quit;
+}
+
+bool TerminalKeyboard::KeyWaiting() {
+  if (!keys_.empty() || !bytes_.empty()) return true;
+  if (ended_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 int TerminalKeyboard::PollKey() {
@@ -81,58 +98,6 @@ std::optional<CellPosition> TerminalKeyboard::AwaitCursorReport(int timeout_ms) 
   }
 }
 
-TerminalKeyboard::Line TerminalKeyboard::TakeTypedAhead() {
-  while (Read(0)) {
-  }
-  // Whatever has arrived is all there is of the keys typed ahead.
-  last_byte_ms_ = 0;
-  while (!bytes_.empty() && Settle(false, nullptr)) {
-  }
-  Line line;
-  while (!keys_.empty()) {
-    int key = keys_.front();
-    keys_.pop_front();
-    if (key == keys::kEnter || key == '\n') {
-      line.ended_by_line_end = true;
-      break;
-    }
-    if (key == keys::kBackspace) {
-      if (!line.bytes.empty()) line.bytes.pop_back();
-    } else if (key > 0) {
-      line.bytes += static_cast<char>(key);
-    }
-  }
-  return line;
-}
-
-TerminalKeyboard::Line TerminalKeyboard::ReadCanonicalLine(std::size_t cap) {
-  Line line;
-  if (ended_) return line;
-  char buffer[1024];
-  for (;;) {
-    ssize_t n = read(fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // End of file typed on an empty line, or the terminal hung up.
-      pollfd p{fd_, POLLIN, 0};
-      if (n < 0 || (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))))
-        ended_ = true;
-      return line;
-    }
-    std::size_t got = static_cast<std::size_t>(n);
-    bool line_end = buffer[got - 1] == '\n';
-    if (line_end) --got;
-    line.bytes.append(buffer, std::min(got, cap - std::min(cap, line.bytes.size())));
-    // A read in canonical mode stops at the line's end; a full buffer means
-    // more of the same line follows.
-    if (line_end) {
-      line.ended_by_line_end = true;
-      return line;
-    }
-    if (static_cast<std::size_t>(n) < sizeof buffer) return line;
-  }
-}
-
 TerminalKeyboard::Line TerminalKeyboard::ReadRawLine(std::size_t cap) {
   Line line;
   std::size_t length = 0;
@@ -173,6 +138,7 @@ bool TerminalKeyboard::Read(int timeout_ms) {
   char buffer[4096];
   ssize_t n = read(fd_, buffer, terminal_ ? 1 : sizeof buffer);
   if (n > 0) {
+    if (signal_keys_ && terminal_) RaiseForSignalKey(static_cast<unsigned char>(buffer[0]));
     bytes_.append(buffer, static_cast<std::size_t>(n));
     last_byte_ms_ = NowMs();
     return true;
@@ -183,8 +149,10 @@ bool TerminalKeyboard::Read(int timeout_ms) {
 }
 
 bool TerminalKeyboard::Settle(bool expect_report, std::optional<CellPosition>* report) {
+  // A cursor report is recognised even when none is awaited: a late answer
+  // is dropped rather than taken as typed keys.
   KeyParserOptions options = options_;
-  options.expect_cursor_report = expect_report;
+  options.expect_cursor_report = true;
   for (;;) {
     if (bytes_.empty()) return false;
     ParsedKey key = ParseKey(bytes_, !ended_ && !PauseOver(), options);
@@ -197,9 +165,13 @@ bool TerminalKeyboard::Settle(bool expect_report, std::optional<CellPosition>* r
     std::string continued = key.continues ? ContinuedSequence(bytes_.substr(0, key.length)) : "";
     bytes_.replace(0, key.length, continued);
     if (key.kind == ParsedKey::Kind::kKey) keys_.push_back(key.code);
-    if (key.kind == ParsedKey::Kind::kCursorReport && report) *report = key.report;
+    if (key.kind == ParsedKey::Kind::kCursorReport && expect_report && report) *report = key.report;
     return true;
   }
+}
+
+void TerminalKeyboard::RaiseForSignalKey(unsigned char byte) const {
+  RaiseForSignal(byte, intr_, quit_);
 }
 
 bool TerminalKeyboard::PauseOver() const { return NowMs() - last_byte_ms_ >= kSequencePauseMs; }

@@ -22,37 +22,44 @@ namespace morvenix {
 // The tty mode for keys: one at a time, no echo, Enter as CR; the signal keys
 // keep working. Made from the mode the terminal was found in.
 termios KeyMode(termios found);
-// The kernel's line editing with echo; Enter ends the line.
-termios LineMode(termios found);
 
 class TerminalKeyboard {
  public:
   // How long a lone Escape waits for the rest of a sequence.
   static constexpr int kSequencePauseMs = 50;
+  // How long the answer to a cursor position query is waited for: a remote
+  // link may take a good part of a second.
+  static constexpr int kCursorReportTimeoutMs = 1000;
 
   // Reads `fd`, a terminal when `terminal` (in non-canonical mode for keys).
   TerminalKeyboard(int fd, bool terminal, bool utf8);
+
+  // For a terminal that is not the process's controlling one, where the
+  // kernel sends the signal keys' signals to another session: `intr` and
+  // `quit` (the mode's VINTR and VQUIT, read with ISIG off) raise SIGINT and
+  // SIGQUIT in this process when they are read.
+  void TakeSignalKeys(unsigned char intr, unsigned char quit);
 
   // A key that is waiting, else 0; reads only bytes already there.
   int PollKey();
   // Blocks until a key is waiting (true) or the input has ended and none is
   // left (false).
   bool WaitForKey();
+  // Whether a key (or part of one) is waiting, read or not. A cursor
+  // position query is asked only when none is: its answer would come behind
+  // keys that the program does not read, and those must stay in the
+  // terminal's queue for whoever reads next.
+  bool KeyWaiting();
   // Waits up to `timeout_ms` for the answer to a cursor position query;
-  // keys that arrive meanwhile are kept. Nothing when no answer came.
-  std::optional<CellPosition> AwaitCursorReport(int timeout_ms);
+  // keys that arrive meanwhile are kept. Nothing when no answer came. An
+  // answer that comes later, or one nobody asked for, is dropped wherever it
+  // arrives among the keys.
+  std::optional<CellPosition> AwaitCursorReport(int timeout_ms = kCursorReportTimeoutMs);
 
   struct Line {
     std::string bytes;
     bool ended_by_line_end = false;  // Enter or LF ended it, not the input's end
   };
-  // What was typed before a line is asked for, up to the first Enter (taken
-  // with it): characters as code page 437, Backspace erasing, keys without a
-  // character left out. The rest stays for later keys.
-  Line TakeTypedAhead();
-  // One line read from a terminal in canonical mode, without its line end;
-  // bytes past `cap` are read and thrown away.
-  Line ReadCanonicalLine(std::size_t cap);
   // One line from input that is no terminal: bytes up to LF, a CR before the
   // LF dropped, past `cap` read and thrown away.
   Line ReadRawLine(std::size_t cap);
@@ -68,6 +75,7 @@ class TerminalKeyboard {
   // whole key yet.
   bool Settle(bool expect_report, std::optional<CellPosition>* report);
   bool PauseOver() const;
+  void RaiseForSignalKey(unsigned char byte) const;
   int PauseLeftMs() const;
 
   int fd_;
@@ -77,6 +85,9 @@ class TerminalKeyboard {
   std::deque<int> keys_;
   bool ended_ = false;
   std::int64_t last_byte_ms_ = 0;
+  bool signal_keys_ = false;
+  unsigned char intr_ = 0;
+  unsigned char quit_ = 0;
 };
 
 }  // namespace morvenix

@@ -32,7 +32,6 @@ struct Wait {
   const char* name;
   const char* binary;
   std::vector<Step> reach;   // from the start to the wait
-  bool reads_line;           // the wait reads a line, the tty in line mode
   std::vector<Step> finish;  // from the wait to the end, by its harmless keys
   std::string input;         // standard input that comes to the wait and ends there
   std::string answer;        // the harmless answer at the wait, spelled out
@@ -48,7 +47,6 @@ const Wait kWaits[] = {
     {.name = "HelpPage",
      .binary = VOR_BINARY,
      .reach = {{"", "<ESC> to quit"}},
-     .reads_line = false,
      .finish = {{"\x1b", ""}},
      .input = "",
      .answer = "\x1b",
@@ -57,7 +55,6 @@ const Wait kWaits[] = {
     {.name = "ColourChart",
      .binary = COLORS_BINARY,
      .reach = {{"", "Press any key"}},
-     .reads_line = false,
      .finish = {{"k", ""}},
      .input = "",
      .answer = "k",
@@ -66,7 +63,6 @@ const Wait kWaits[] = {
     {.name = "InputPrompt",
      .binary = PEX_BINARY,
      .reach = {{"", kAskInput}},
-     .reads_line = true,
      .finish = {{"\r", ""}},
      .input = "",
      .answer = "\n",
@@ -75,7 +71,6 @@ const Wait kWaits[] = {
     {.name = "OutputPrompt",
      .binary = PEX_BINARY,
      .reach = {{"", kAskInput}, {"in.txt\r", kAskOutput}},
-     .reads_line = true,
      .finish = {{"\r", ""}},
      .input = "in.txt\n",
      .answer = "\n",
@@ -84,7 +79,6 @@ const Wait kWaits[] = {
     {.name = "OverwriteQuestion",
      .binary = PEX_BINARY,
      .reach = {{"", kAskInput}, {"in.txt\r", kAskOutput}, {"out.txt\r", "already exists"}},
-     .reads_line = false,
      .finish = {{"T", kAskOutput, 2}, {"\r", ""}},
      .input = "in.txt\nout.txt\n",
      .answer = "T",
@@ -94,7 +88,6 @@ const Wait kWaits[] = {
     {.name = "TableScreen",
      .binary = PEX_BINARY,
      .reach = {{"", kAskInput}, {"/t\r", " Press <SpaceBar> "}},
-     .reads_line = false,
      .finish = {{" ", kAskInput}, {"\r", ""}},
      .input = "/T\n",
      .answer = " ",
@@ -174,10 +167,9 @@ TEST_P(SignalMatrixTest, TerminalPutBack) {
   PtyTerminal term;
   term.Start(wait.binary, {.directory = dir.path()});
   ASSERT_TRUE(Take(term, wait.reach));
-  // The prompt comes just before the wait's own mode.
-  ASSERT_TRUE(term.WaitUntil([&] {
-    return ((term.ModeNow().c_lflag & ICANON) != 0) == wait.reads_line;
-  })) << DescribeMode(term.ModeNow());
+  // Every wait, a line's as well, reads keys one at a time without echo.
+  ASSERT_TRUE(term.WaitUntil([&] { return (term.ModeNow().c_lflag & (ICANON | ECHO)) == 0; }))
+      << DescribeMode(term.ModeNow());
   termios waiting = term.ModeNow();
   bool cursor_shown = term.CursorVisible();
 

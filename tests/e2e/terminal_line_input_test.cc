@@ -1,7 +1,7 @@
 // The keyboard's line input on a real terminal, through the converter's
-// prompts: kernel line editing with echo, the cut at 127 characters, keys
-// typed ahead, the line end on a redirected standard output, lines from an
-// input that is no terminal, and the end of input.
+// prompts: the programs' own line editing and echo, the bell at the 128th
+// character, keys typed ahead, the line end on a redirected standard output,
+// lines from an input that is no terminal, and the end of input.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,10 +46,10 @@ TEST(TerminalLineInputTest, EditedLineWithEchoAndTheLineEndInARedirectedOutput) 
   term.Start(PEX_BINARY, {.directory = dir.path(), .output_file = dir.File("dialogue")});
   ASSERT_TRUE(term.WaitUntil([&] { return term.Output().find(kAskInput) != std::string::npos; }))
       << term.Output();
-  // Reading a line, the terminal echoes and edits.
-  ASSERT_TRUE(term.WaitUntil([&] {
-    return (term.ModeNow().c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
-  })) << DescribeMode(term.ModeNow());
+  // Reading a line, the program echoes and edits: the terminal only passes
+  // the keys on.
+  ASSERT_TRUE(term.WaitUntil([&] { return (term.ModeNow().c_lflag & (ICANON | ECHO)) == 0; }))
+      << DescribeMode(term.ModeNow());
   term.Type(
       "abc\x7f"
       "d\u00e9\r");
@@ -85,6 +85,97 @@ TEST(TerminalLineInputTest, LongLineIsCutAndItsRestThrownAway) {
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit());
   EXPECT_EQ(term.ExitStatus(), 0) << "the rest of the line did not answer the next prompt";
+}
+
+TEST(TerminalLineInputTest, The128thCharacterIsRefusedWithTheBell) {
+  TempDir dir;
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(kAskInput)) << term.ScreenText();
+  term.Type(std::string(127, 'q'));
+  ASSERT_TRUE(term.WaitForScreenText(std::string(50, 'q'))) << term.ScreenText();
+  int bells = term.Bells();
+  term.Type(std::string(73, 'r') + "\r");
+  ASSERT_TRUE(term.WaitForScreenText(kAskOutput)) << term.ScreenText();
+  EXPECT_EQ(term.Bells(), bells + 73);
+  term.Type("out\r");
+  // The message shows the 127 characters taken; no refused key was shown.
+  std::string joined;
+  ASSERT_TRUE(term.WaitUntil([&] {
+    joined.clear();
+    for (int row = 1; row <= 25; ++row) joined += term.RowText(row);
+    return joined.find("(" + std::string(127, 'q') + ")") != std::string::npos;
+  })) << term.ScreenText();
+  EXPECT_EQ(joined.find("qr"), std::string::npos) << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitStatus(), 0);
+}
+
+TEST(TerminalLineInputTest, EditingKeysNeverEnterTheName) {
+  struct Typed {
+    const char* name;
+    std::string keys;
+    std::string name_taken;
+  } rounds[] = {
+      {"left and right", "ou" + KeyBytes(Key::kLeft) + KeyBytes(Key::kRight) + "t.txt\r",
+       "out.txt"},
+      {"home, end, delete",
+       "xbox" + KeyBytes(Key::kHome) + KeyBytes(Key::kDelete) + KeyBytes(Key::kEnd) + ".txt\r",
+       "box.txt"},
+      {"insert in the middle, ctrl-a, ctrl-e",
+       "ac\x01"
+       "b\x05" +
+           KeyBytes(Key::kLeft) + "d\r",
+       "badc"},
+      {"ctrl-u, ctrl-k, ctrl-w",
+       "junk\x15name old\x17\x08one two\x01\x06\x06\x06\x06\x06\x06\x06\x0b\r", "nameone"},
+      {"keys without a character",
+       KeyBytes(Key::kF1) + "a" + KeyBytes(Key::kPageUp) + KeyBytes(Key::kInsert) + "\x1b[1;5C" +
+           "b\r",
+       "ab"},
+      // The answer "out" to the output prompt came last, "ab" before it.
+      {"up recalls the earlier answers", KeyBytes(Key::kUp) + KeyBytes(Key::kUp) + "\x08X\r", "aX"},
+  };
+  // Three rounds to a run, so that every round stays on the screen; each
+  // run's last round recalls the one before.
+  constexpr std::size_t kRoundsPerRun = 3;
+  for (std::size_t first = 0; first < std::size(rounds); first += kRoundsPerRun) {
+    TempDir dir;
+    PtyTerminal term;
+    term.Start(PEX_BINARY, {.directory = dir.path()});
+    for (std::size_t i = first; i < first + kRoundsPerRun && i < std::size(rounds); ++i) {
+      ASSERT_TRUE(AnswerRound(term, rounds[i].keys, static_cast<int>(i - first) + 1))
+          << rounds[i].name << "\n"
+          << term.ScreenText();
+      EXPECT_TRUE(term.WaitForScreenText(Missing(rounds[i].name_taken))) << rounds[i].name << "\n"
+                                                                         << term.ScreenText();
+    }
+    term.Press(Key::kEnter);
+    ASSERT_TRUE(term.WaitForExit());
+    EXPECT_EQ(term.ExitStatus(), 0);
+    EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
+  }
+}
+
+TEST(TerminalLineInputTest, KeysTypedAheadAreEditedLikeAnyOthers) {
+  TempDir dir;
+  PtyTerminal term;
+  // Typed before the prompt: Ctrl-A and Ctrl-E move, then Backspace after
+  // the prompt takes back a key typed ahead.
+  term.Start(PEX_BINARY, {.directory = dir.path(),
+                          .typed_ahead = "bc\x01"
+                                         "a\x05"
+                                         "dd"});
+  ASSERT_TRUE(term.WaitForScreenText(std::string(kAskInput) + "abcdd")) << term.ScreenText();
+  term.Type("\x7f\r");
+  ASSERT_TRUE(term.WaitForScreenText(kAskOutput)) << term.ScreenText();
+  term.Type("out\r");
+  ASSERT_TRUE(term.WaitForScreenText(Missing("abcd"))) << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_EQ(term.UnreadInput(), "");
 }
 
 TEST(TerminalLineInputTest, KeysTypedAheadBeginTheLine) {

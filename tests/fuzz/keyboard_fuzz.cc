@@ -2,8 +2,8 @@
 // no terminal: the keys that PollKey and WaitForKey give are those of the key
 // parser over the whole input; lines read after some keys are the rest of the
 // input split at LF, a CR before the LF dropped and cut to the asked length;
-// lines typed ahead are the keys up to Enter with Backspace erasing and keys
-// without a character left out. Nothing waits once the input has ended.
+// the line editor keeps its line within its limit and echoes no raw control
+// byte. Nothing waits once the input has ended.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 
 #include "services/console.h"
 #include "services/terminal/key_parser.h"
+#include "services/terminal/line_editor.h"
 #include "services/terminal/terminal_keyboard.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -117,31 +118,37 @@ void CheckRawLines(const std::string& bytes, bool utf8, fuzz::Input& in,
   FUZZ_CHECK(after.bytes.empty() && !after.ended_by_line_end);
 }
 
-void CheckTypedAhead(const std::string& bytes, bool utf8, const std::vector<Key>& expected) {
-  PipeKeyboard keyboard(bytes, utf8);
-  std::size_t k = 0;
-  for (;;) {
-    TerminalKeyboard::Line line = keyboard->TakeTypedAhead();
-    std::string model;
-    bool ended_by_line_end = false;
-    for (; k < expected.size(); ++k) {
-      int code = expected[k].code;
-      if (code == keys::kEnter || code == '\n') {
-        ended_by_line_end = true;
-        ++k;
-        break;
-      }
-      if (code == keys::kBackspace) {
-        if (!model.empty()) model.pop_back();
-      } else if (code > 0) {
-        model += static_cast<char>(code);
-      }
+// The line editor over the keys: the line never passes its limit, holds no
+// control byte, keeps its cursor inside it, and the echo of every change is
+// glyphs, backspaces, carriage returns and cursor moves only.
+void CheckLineEditor(fuzz::Input& in, const std::vector<Key>& expected) {
+  std::size_t limit = in.Byte() % 16;
+  bool moves = (in.Byte() & 1) != 0;
+  LineGeometry geometry{1 + in.Byte() % 90, 1 + in.Byte() % 90, moves, true};
+  std::vector<Text> history = {"first", std::string(20, 'w'), ""};
+  LineEditor editor(limit, history, moves);
+  Text shown;
+  std::size_t shown_cursor = 0;
+  for (const Key& key : expected) {
+    LineEditor::Outcome outcome = editor.Press(key.code);
+    FUZZ_CHECK((outcome == LineEditor::Outcome::kDone) == (key.code == 13 || key.code == 10));
+    FUZZ_CHECK(outcome != LineEditor::Outcome::kRefused || editor.text().size() == limit);
+    if (outcome == LineEditor::Outcome::kDone || outcome == LineEditor::Outcome::kEnded) break;
+    // Recalled answers are cut to the limit, like typed ones.
+    FUZZ_CHECK(editor.text().size() <= limit);
+    FUZZ_CHECK(editor.cursor() <= editor.text().size());
+    if (!moves) FUZZ_CHECK(editor.cursor() == editor.text().size());
+    for (char c : editor.text()) FUZZ_CHECK(static_cast<unsigned char>(c) >= 32);
+    std::string out;
+    AppendLineChange(out, shown, shown_cursor, editor.text(), editor.cursor(), geometry);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      auto byte = static_cast<unsigned char>(out[i]);
+      if (byte >= 32 || byte == '\b' || byte == '\r') continue;
+      FUZZ_CHECK(moves && byte == 0x1b && i + 1 < out.size() && out[i + 1] == '[');
     }
-    FUZZ_CHECK(line.bytes == model);
-    FUZZ_CHECK(line.ended_by_line_end == ended_by_line_end);
-    if (!ended_by_line_end) break;
+    shown = editor.text();
+    shown_cursor = editor.cursor();
   }
-  FUZZ_CHECK(keyboard->PollKey() == 0);
 }
 
 }  // namespace
@@ -166,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckRawLines(bytes, utf8, calls, expected);
       break;
     case 2:
-      CheckTypedAhead(bytes, utf8, expected);
+      CheckLineEditor(calls, expected);
       break;
   }
   return 0;

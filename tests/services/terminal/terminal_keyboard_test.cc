@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/keys.h"
@@ -21,18 +22,14 @@ namespace {
 // slave.
 class Pty {
  public:
-  explicit Pty(bool canonical = false) {
+  Pty() {
     EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     termios mode{};
     tcgetattr(slave_, &mode);
-    if (!canonical) {
-      mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-      mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-      mode.c_cc[VMIN] = 1;
-      mode.c_cc[VTIME] = 0;
-    } else {
-      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    }
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
     tcsetattr(slave_, TCSANOW, &mode);
   }
   ~Pty() {
@@ -58,6 +55,17 @@ class Pty {
   int master_ = -1;
   int slave_ = -1;
 };
+
+// Polls `condition` for up to ten seconds.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 // Whether `keyboard` gives `keys` in order and then nothing.
 ::testing::AssertionResult Gives(TerminalKeyboard& keyboard, std::initializer_list<int> keys) {
@@ -142,44 +150,62 @@ TEST(TerminalKeyboardTest, HangUpEndsTheInput) {
   EXPECT_TRUE(keyboard.ended());
 }
 
-TEST(TerminalKeyboardTest, TypedAheadUpToEnter) {
+TEST(TerminalKeyboardTest, KeyWaitingReadsNothing) {
   Pty pty;
   TerminalKeyboard keyboard(pty.slave(), true, true);
-  pty.Type("ab\x7f\x1b[Dc\u00fc\rnext");
-  TerminalKeyboard::Line line = keyboard.TakeTypedAhead();
-  EXPECT_EQ(line.bytes, "ac\x81");
-  EXPECT_TRUE(line.ended_by_line_end);
-  EXPECT_TRUE(Gives(keyboard, {'n', 'e', 'x', 't'}));
-
-  pty.Type("par");
-  line = keyboard.TakeTypedAhead();
-  EXPECT_EQ(line.bytes, "par");
-  EXPECT_FALSE(line.ended_by_line_end);
+  EXPECT_FALSE(keyboard.KeyWaiting());
+  pty.Type("ab");
+  ASSERT_TRUE(WaitFor([&] { return pty.Waiting() == 2; }));
+  EXPECT_TRUE(keyboard.KeyWaiting());
+  EXPECT_EQ(pty.Waiting(), 2) << "looking took no byte";
+  EXPECT_EQ(keyboard.PollKey(), 'a');
+  // A key read but not yet taken counts as well.
+  pty.Type("\x1b[");
+  ASSERT_TRUE(WaitFor([&] { return pty.Waiting() == 3; }));
+  EXPECT_EQ(keyboard.PollKey(), 'b');
+  EXPECT_EQ(keyboard.PollKey(), 0);
+  EXPECT_TRUE(keyboard.KeyWaiting());
 }
 
-TEST(TerminalKeyboardTest, CanonicalLinesAreCutAndTheRestThrownAway) {
-  Pty pty(true);
-  TerminalKeyboard keyboard(pty.slave(), true, true);
-  pty.Type("hello\n" + std::string(300, 'x') + "\nafter\n");
-  TerminalKeyboard::Line line = keyboard.ReadCanonicalLine(127);
-  EXPECT_EQ(line.bytes, "hello");
-  EXPECT_TRUE(line.ended_by_line_end);
-  line = keyboard.ReadCanonicalLine(127);
-  EXPECT_EQ(line.bytes, std::string(127, 'x'));
-  EXPECT_TRUE(line.ended_by_line_end);
-  EXPECT_EQ(keyboard.ReadCanonicalLine(127).bytes, "after");
+TEST(TerminalKeyboardTest, CursorReportsNobodyAwaitsAreDropped) {
+  // Answers that came too late, in the middle of keys, whole or in parts.
+  struct Case {
+    const char* name;
+    std::vector<std::string> parts;
+    std::vector<int> keys;
+  } cases[] = {
+      {"between keys", {"a\x1b[12;40Rb"}, {'a', 'b'}},
+      {"first", {"\x1b[1;1R\x1b[Dz"}, {keys::kLeft, 'z'}},
+      {"in parts", {"q\x1b[2", ";1", "Rr"}, {'q', 'r'}},
+      {"wide numbers", {"\x1b[999;99999R!"}, {'!'}},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    TerminalKeyboard keyboard(pty.slave(), true, true);
+    std::vector<int> keys;
+    for (const std::string& part : c.parts) {
+      pty.Type(part);
+      ASSERT_TRUE(WaitFor([&] { return pty.Waiting() >= static_cast<int>(part.size()); }));
+      while (int key = keyboard.PollKey()) keys.push_back(key);
+    }
+    pty.HangUp();
+    while (keyboard.WaitForKey()) keys.push_back(keyboard.PollKey());
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
 }
 
-TEST(TerminalKeyboardTest, CanonicalLineEndedByEndOfFile) {
-  Pty pty(true);
+TEST(TerminalKeyboardTest, CursorReportTimeLimitSuitsASlowLink) {
+  EXPECT_GE(TerminalKeyboard::kCursorReportTimeoutMs, 800);
+  Pty pty;
   TerminalKeyboard keyboard(pty.slave(), true, true);
-  pty.Type("half\x04");
-  TerminalKeyboard::Line line = keyboard.ReadCanonicalLine(127);
-  EXPECT_EQ(line.bytes, "half");
-  EXPECT_FALSE(line.ended_by_line_end);
-  pty.Type("\x04");
-  EXPECT_EQ(keyboard.ReadCanonicalLine(127).bytes, "");
-  EXPECT_FALSE(keyboard.ended()) << "an end of file typed is no hang-up";
+  // An answer 300 ms late, as behind a slow remote link, is still taken.
+  std::thread answer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pty.Type("\x1b[7;3R");
+  });
+  EXPECT_EQ(keyboard.AwaitCursorReport(), std::make_optional(CellPosition{7, 3}));
+  answer.join();
+  EXPECT_EQ(keyboard.PollKey(), 0);
 }
 
 class PipeKeyboardTest : public ::testing::Test {
