@@ -292,7 +292,17 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   mode.c_iflag |= IUTF8;
   tcsetattr(slave_, TCSANOW, &mode);
   tcgetattr(slave_, &mode_before_);
-  if (!options.typed_ahead.empty()) WriteAll(master_, options.typed_ahead);
+  if (!options.typed_ahead.empty()) {
+    WriteAll(master_, options.typed_ahead);
+    // The line discipline takes typed bytes in a moment of its own, and with
+    // the mode it finds then; its echo tells that it took them in this one.
+    pollfd echo{master_, POLLIN, 0};
+    if (poll(&echo, 1, 5000) > 0) {
+      char buffer[4096];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+  }
   if (pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   output_file_ = options.output_file;
   errors_file_ = options.errors_file;
