@@ -158,6 +158,31 @@ TEST(TerminalLineInputTest, EditingKeysNeverEnterTheName) {
   }
 }
 
+TEST(TerminalLineInputTest, ADumbTerminalEditsAtTheEndWithoutControlSequences) {
+  TempDir dir;
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.environment = {"TERM=dumb"}, .directory = dir.path()});
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.SentBytes().find("[or /T]: ") != std::string::npos;
+  })) << term.SentBytes();
+  std::size_t prompt_end = term.SentBytes().size();
+  // The moves are not taken; Backspace and Ctrl-W still edit the end.
+  term.Type("ab" + KeyBytes(Key::kLeft) + KeyBytes(Key::kHome) + "cx\x7f old\x17\x7f\r");
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.SentBytes().find("File to Save to") != std::string::npos;
+  })) << term.SentBytes();
+  std::string echo = term.SentBytes().substr(prompt_end);
+  echo = echo.substr(0, echo.find("File to Save to"));
+  EXPECT_EQ(echo.find('\x1b'), std::string::npos) << echo;
+  term.Type("out\r");
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.SentBytes().find("Input File (abc) cannot be found") != std::string::npos;
+  })) << term.SentBytes();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitStatus(), 0);
+}
+
 TEST(TerminalLineInputTest, KeysTypedAheadAreEditedLikeAnyOthers) {
   TempDir dir;
   PtyTerminal term;
