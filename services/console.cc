@@ -65,7 +65,7 @@ Text Console::ReadLine() {
 void Console::EndProgram(int status) {
   if (!Flush()) output_failed_ = true;
   if (output_failed_) {
-    ReportError("cannot write standard output: " + OutputFailureReason());
+    if (!OutputReaderLeft()) ReportError("cannot write standard output: " + OutputFailureReason());
     status = kOutputFailedStatus;
   }
   if (exit_) exit_(status & 0xFF, exit_data_);

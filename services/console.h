@@ -123,6 +123,9 @@ class Console {
   // Why the last write to standard output failed, for the one line on
   // standard error ("No space left on device").
   virtual Text OutputFailureReason() const { return "write failed"; }
+  // Whether the failed write met a reader that had closed its end (a broken
+  // pipe): the status still says so, but no line is written about it.
+  virtual bool OutputReaderLeft() const { return false; }
 
  private:
   int column_count_ = 0;

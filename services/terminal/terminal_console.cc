@@ -3,6 +3,7 @@
 // the terminfo entry wait until something asks for them.
 #include "services/terminal/terminal_console.h"
 
+#include <errno.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,6 +49,7 @@ class TerminalConsole : public Console {
   Text ReadKeyboardLine(std::size_t limit) override;
   bool Flush() override { return output_.Flush(); }
   Text OutputFailureReason() const override { return output_.FailureReason(); }
+  bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
 
  private:
   // A line from a keyboard that is no terminal: nothing echoed it.
@@ -158,7 +160,9 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
 void TerminalConsole::ReportError(std::string_view message) {
   // A diagnostic may quote what the program was given: no control byte of it
   // reaches a terminal.
-  std::string line;
+  // Each line says which program speaks, as Unix tools do.
+  std::string line = program_invocation_short_name;
+  line += ": ";
   for (char c : message) {
     auto byte = static_cast<unsigned char>(c);
     line += byte < 32 || byte == 127 ? '?' : c;
