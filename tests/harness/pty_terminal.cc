@@ -208,6 +208,8 @@ struct PtyTerminal::Emulator {
   bool alternate_screen = false;
   int bells = 0;
   std::string answers;  // what the terminal sends back (cursor reports)
+  std::string sent;     // every byte the program wrote to the terminal
+  bool answer = true;   // whether queries get their answers
 
   static int OnProperty(VTermProp property, VTermValue* value, void* user) {
     auto* self = static_cast<Emulator*>(user);
@@ -311,6 +313,8 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   const char* output = options.output_file.empty() ? nullptr : options.output_file.c_str();
   const char* errors = options.errors_file.empty() ? nullptr : options.errors_file.c_str();
   const char* directory = options.directory.empty() ? nullptr : options.directory.c_str();
+  const bool foreground = !options.background;
+  emulator_->answer = options.answer_queries;
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -328,7 +332,7 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
       struct sigaction ignore {};
       ignore.sa_handler = SIG_IGN;
       sigaction(SIGTTOU, &ignore, nullptr);
-      tcsetpgrp(slave_, getpid());
+      if (foreground) tcsetpgrp(slave_, getpid());
       auto redirect = [&](const char* file, int flags, int fd) {
         int opened = file ? open(file, flags, 0644) : slave_;
         if (opened < 0) _exit(126);
@@ -537,12 +541,19 @@ std::string PtyTerminal::Output() const { return ReadFile(output_file_); }
 
 std::string PtyTerminal::Errors() const { return ReadFile(errors_file_); }
 
+std::string PtyTerminal::SentBytes() const {
+  std::lock_guard lock(mutex_);
+  return emulator_->sent;
+}
+
 void PtyTerminal::Process(std::string_view bytes) {
   std::string answers;
   {
     std::lock_guard lock(mutex_);
     vterm_input_write(emulator_->vt, bytes.data(), bytes.size());
-    answers.swap(emulator_->answers);
+    emulator_->sent.append(bytes);
+    if (emulator_->answer) answers.swap(emulator_->answers);
+    emulator_->answers.clear();
   }
   if (!answers.empty()) WriteAll(master_, answers);
   changed_.notify_all();
@@ -604,6 +615,7 @@ void PtyTerminal::Reap() {
   {
     std::lock_guard lock(mutex_);
     vterm_input_write(emulator_->vt, tail.data(), tail.size());
+    emulator_->sent.append(tail);
     emulator_->answers.clear();
     mode_after_ = after;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -91,6 +91,11 @@ struct StartOptions {
   std::string output_file = {};  // standard output to this file (created, emptied)
   std::string input_file = {};   // standard input from this file, not the pty
   std::string errors_file = {};  // standard error to this file, not the pty
+  // The program's process group is left out of the terminal's foreground, as
+  // with "prog &": reading the terminal stops it (SIGTTIN).
+  bool background = false;
+  // False for a terminal that never answers the cursor position query.
+  bool answer_queries = true;
 };
 
 // One cell as the emulator shows it.
@@ -190,6 +195,8 @@ class PtyTerminal {
   // What reached the file named as standard output (or standard error).
   std::string Output() const;
   std::string Errors() const;
+  // Every byte the program has sent to the terminal so far, as sent.
+  std::string SentBytes() const;
 
  private:
   struct Emulator;
