@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +39,36 @@ bool ControllingTerminal(int fd) {
   return session >= 0 && session == getsid(0);
 }
 
+// Whether descriptors `a` and `b` are the same terminal device.
+bool SameTerminal(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+// The terminal the screen is drawn on: the controlling one, else one on
+// standard output, else one on standard input (a process started by setsid
+// from a terminal keeps its descriptors on it); -1 for none. Kept clear of 0
+// to 2, which may be closed and then mean something else.
+int OpenScreenTerminal(bool& controlling) {
+  controlling = true;
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    controlling = false;
+    int found = isatty(STDOUT_FILENO) == 1   ? STDOUT_FILENO
+                : isatty(STDIN_FILENO) == 1 ? STDIN_FILENO
+                                            : -1;
+    if (found < 0) return -1;
+    return fcntl(found, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  }
+  if (fd <= STDERR_FILENO) {
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    fd = moved;
+  }
+  return fd;
+}
+
 }  // namespace
 
 Screen::Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboard,
@@ -46,23 +77,21 @@ Screen::Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboar
       keyboard_(keyboard),
       input_terminal_(input_terminal),
       output_terminal_(output_terminal),
-      style_{environment.utf8, environment.true_colour} {}
+      style_{environment.utf8, environment.true_colour, !environment.Dumb()} {}
 
 Screen::~Screen() { Close(); }
 
 bool Screen::Open() {
   if (!tried_) {
     tried_ = true;
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    // Kept clear of 0 to 2, which may be closed and then mean something else.
-    if (fd >= 0 && fd <= STDERR_FILENO) {
-      int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-      close(fd);
-      fd = moved;
-    }
-    fd_.Reset(fd);
+    // A terminal that understands no control sequences gets none: it is no
+    // screen, though printed text still reaches it.
+    bool controlling = false;
+    if (!environment_.Dumb()) fd_.Reset(OpenScreenTerminal(controlling));
     if (fd_.valid()) {
-      keyboard_on_screen_ = input_terminal_ && ControllingTerminal(STDIN_FILENO);
+      keyboard_on_screen_ =
+          input_terminal_ && (controlling ? ControllingTerminal(STDIN_FILENO)
+                                          : SameTerminal(STDIN_FILENO, fd_.get()));
       terminal_guard::SetScreen(fd_.get());
       terminal_guard::Install();
       ApplySize(fd_.get());

@@ -47,7 +47,12 @@ void WriteScreen(const char* bytes, std::size_t length) {
   }
 }
 
-bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+// A terminal that is not the controlling one (setsid) has no foreground for
+// this process to be out of, and cannot stop it for a change of mode.
+bool InForeground(int fd) {
+  pid_t group = tcgetpgrp(fd);
+  return group == getpgrp() || (group < 0 && errno == ENOTTY);
+}
 
 // Async-signal-safe: the terminal as the process found it.
 void PutBack() {

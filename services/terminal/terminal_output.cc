@@ -167,6 +167,18 @@ bool TerminalCursor::NeedsPosition() const {
 }
 
 void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
+  if (!style.controls) {
+    // The terminal keeps its own cursor and wraps by itself.
+    for (char c : bytes) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte == '\r' || byte == '\n' || byte == '\a') {
+        out += c;
+      } else {
+        AppendGlyph(out, byte, style.utf8);
+      }
+    }
+    return;
+  }
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
     if (byte == '\r') {

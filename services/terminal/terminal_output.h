@@ -19,6 +19,9 @@ namespace morvenix {
 struct TerminalStyle {
   bool utf8 = true;          // glyphs as UTF-8; otherwise ASCII look-alikes
   bool true_colour = false;  // the exact PC palette as 24-bit colours
+  // False for a terminal that understands no control sequences: printed
+  // text reaches it as glyphs and plain line ends only.
+  bool controls = true;
 };
 
 // The PC palette: colour number 0 to 15 as 0xRRGGBB.

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
@@ -26,6 +27,62 @@ TEST(NoTerminalTest, ConversionMakesNoSound) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(dir.Read("empty.asc"), "");
   EXPECT_EQ(result.errors.find("libasound"), std::string::npos) << result.errors;
+}
+
+struct DumbRun {
+  const char* name;
+  std::string environment;  // TERM=dumb, or TERM alone to remove it
+  const char* binary;
+  std::vector<std::string> arguments;
+  std::string keys;     // typed once the program runs, to end it
+  const char* printed;  // text that must still come through, or null
+};
+
+// A terminal that understands no control sequences (an editor's shell
+// buffer) gets none at all, whatever the program draws; what it prints still
+// comes through.
+TEST(DumbTerminalTest, NoControlSequenceAtAll) {
+  const DumbRun runs[] = {
+      {"placed, dumb", "TERM=dumb", VOR_BINARY, {"14", "5", "10", "hello"}, "", nullptr},
+      {"centred, unset", "TERM", VOR_BINARY, {"14", "0", "C", "hello"}, "", nullptr},
+      {"move only, dumb", "TERM=dumb", VOR_BINARY, {"7", "10", "20"}, "", nullptr},
+      {"printed line, dumb", "TERM=dumb", VOR_BINARY, {"/FILE", "hello"}, "", "hello\r"},
+      {"help pages, unset", "TERM", VOR_BINARY, {}, "\x1b", nullptr},
+      {"chart, dumb", "TERM=dumb", COLORS_BINARY, {}, "x", "Press any key"},
+  };
+  for (const DumbRun& run : runs) {
+    PtyTerminal term;
+    term.Start(run.binary, {.arguments = run.arguments, .environment = {run.environment}});
+    if (!run.keys.empty()) {
+      // Waits for the program to take its mode, so that the keys are not
+      // echoed by the tty itself.
+      term.WaitUntil([&] { return !SameMode(term.ModeNow(), term.ModeBefore()); });
+      term.Type(run.keys);
+    }
+    ASSERT_TRUE(term.WaitForExit()) << run.name << "\n" << term.ScreenText();
+    EXPECT_EQ(term.ExitStatus(), 0) << run.name;
+    std::string sent = term.SentBytes();
+    EXPECT_EQ(sent.find('\x1b'), std::string::npos) << run.name << ": " << sent;
+    if (run.printed) {
+      EXPECT_NE(sent.find(run.printed), std::string::npos) << run.name << ": " << sent;
+    }
+    EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << run.name;
+  }
+}
+
+// Started by setsid from a terminal, a program has no controlling terminal
+// but still has its descriptors on one: that terminal is its screen.
+TEST(NoControllingTerminalTest, TerminalOnStandardOutputIsTheScreen) {
+  PtyTerminal term;
+  term.PlaceCursor(12, 3);
+  term.Start("/usr/bin/setsid", {.arguments = {"-w", VOR_BINARY, "14", "5", "10", "hello"}});
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_EQ(term.RowText(5).substr(9, 5), "hello") << term.ScreenText();
+  EXPECT_EQ(term.At(5, 10).Attribute(), 14);
+  EXPECT_EQ(term.CursorRow(), 12);
+  EXPECT_EQ(term.CursorColumn(), 3);
+  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
 }
 
 struct BackgroundRun {
