@@ -193,7 +193,8 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
         AppendGlyph(out, byte, style.utf8);
         continue;
       }
-      if (OnTerminal()) {
+      bool shown = OnTerminal();
+      if (shown) {
         if (!in_step_) SendMove(out);
         AppendGlyph(out, byte, style.utf8);
       }
@@ -201,7 +202,10 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
       // Past the terminal's last column its cursor stays there, waiting to
       // wrap: from now on it is out of step.
       if (*column_ > columns_) in_step_ = false;
-      if (*column_ > kTeletypeColumns) {
+      // The PC's line wraps after column 80; a narrower terminal's where its
+      // own line ends, so that nothing printed is lost. Text the program put
+      // past that end (a column the terminal lacks) is not shown.
+      if (*column_ > kTeletypeColumns || (shown && *column_ > columns_)) {
         CarriageReturn(out);
         LineFeed(out);
       }
