@@ -156,6 +156,7 @@ void Screen::Clear() {
 
 void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
   if (!Open()) return;
+  SavedCursorNeeded();
   std::string out;
   int cell = first_cell;
   while (!bytes.empty()) {
@@ -173,20 +174,78 @@ void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t att
 }
 
 void Screen::MoveCursor(int row, int column) {
+  if (row == 0 && column == 0) return;
   std::string out;
-  cursor_.MoveTo(row, column, out);
+  if (row == 0) {
+    cursor_.MoveToColumn(column, out);
+  } else if (column == 0) {
+    cursor_.MoveToRow(row, out);
+  } else {
+    cursor_.MoveTo(row, column, out);
+  }
   if (Open()) Send(out);
 }
 
-CellPosition Screen::Position() {
+std::optional<CellPosition> Screen::Position() {
   if (!PositionKnown()) {
-    if (std::optional<CellPosition> answer = AskPosition()) {
-      cursor_.Learn(answer->row, answer->column);
-    } else {
-      cursor_.Learn(cursor_.row().value_or(1), cursor_.column().value_or(1));
-    }
+    std::optional<CellPosition> answer = AskPosition();
+    // An unknown place is never taken for any other: the cursor stays
+    // wherever it is, and the services work relative to it.
+    if (!answer) return std::nullopt;
+    cursor_.Learn(answer->row, answer->column);
   }
-  return {*cursor_.row(), *cursor_.column()};
+  return CellPosition{*cursor_.row(), *cursor_.column()};
+}
+
+void Screen::SavedCursorNeeded() {
+  // The terminal has one saved cursor. While the cursor is still at the kept
+  // place, saving it again keeps the same place.
+  if (kept_by_terminal_ && cursor_.moves() != kept_moves_) kept_by_terminal_ = false;
+}
+
+void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t attribute) {
+  if (!Open()) return;
+  if (column < 1) {
+    std::size_t skip = static_cast<std::size_t>(1 - column);
+    if (skip >= bytes.size()) return;
+    bytes.remove_prefix(skip);
+    column = 1;
+  }
+  int room = std::min(kCellColumns, columns_) - column + 1;
+  if (room <= 0 || bytes.empty()) return;
+  bytes = bytes.substr(0, static_cast<std::size_t>(room));
+  SavedCursorNeeded();
+  std::string out = "\x1b" "7\r";
+  if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
+  out += AttributeSgr(attribute, style_.true_colour);
+  for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style_.utf8);
+  out += "\x1b[0m\x1b" "8";
+  Send(out);
+}
+
+void Screen::KeepCursorPlace() {
+  kept_moves_ = cursor_.moves();
+  kept_by_terminal_ = false;
+  if (PositionKnown()) {
+    kept_ = CellPosition{*cursor_.row(), *cursor_.column()};
+    return;
+  }
+  kept_.reset();
+  if (Open()) {
+    Send("\x1b" "7");
+    kept_by_terminal_ = true;
+  }
+}
+
+void Screen::ReturnToKeptPlace() {
+  if (kept_) {
+    MoveCursor(kept_->row, kept_->column);
+    return;
+  }
+  if (!kept_by_terminal_ || cursor_.moves() == kept_moves_) return;
+  Send("\x1b" "8");
+  cursor_.Forget();
+  kept_moves_ = cursor_.moves();
 }
 
 std::optional<CellPosition> Screen::AskPosition() {

@@ -29,8 +29,12 @@ class TerminalConsole : public Console {
   TerminalConsole();
   ~TerminalConsole() override;
 
-  int CursorRow() override { return screen_.Position().row; }
-  int CursorColumn() override { return screen_.Position().column; }
+  int CursorRow() override;
+  int CursorColumn() override;
+  void PutTextOnCursorRow(std::string_view text, int column, int attribute) override;
+  void LocateColumn(int column) override { screen_.MoveCursor(0, column); }
+  void KeepCursorPlace() override { screen_.KeepCursorPlace(); }
+  void ReturnToKeptPlace() override { screen_.ReturnToKeptPlace(); }
   void ShowCursor() override { screen_.ShowCursor(); }
   void HideCursor() override { screen_.HideCursor(); }
   void ClearScreen() override { screen_.Clear(); }
@@ -93,6 +97,26 @@ TerminalConsole::~TerminalConsole() {
   screen_.Close();
   if (input_terminal_) terminal_guard::ReleaseMode();
   terminal_guard::Uninstall();
+}
+
+int TerminalConsole::CursorRow() {
+  if (std::optional<int> row = screen_.cursor().row()) return *row;
+  std::optional<CellPosition> place = screen_.Position();
+  return place ? place->row : 0;
+}
+
+int TerminalConsole::CursorColumn() {
+  if (std::optional<int> column = screen_.cursor().column()) return *column;
+  std::optional<CellPosition> place = screen_.Position();
+  return place ? place->column : 0;
+}
+
+void TerminalConsole::PutTextOnCursorRow(std::string_view text, int column, int attribute) {
+  if (std::optional<int> row = screen_.cursor().row()) {
+    PutText(text, *row, column, attribute);
+  } else {
+    screen_.WriteOnCursorRow(column, text, static_cast<std::uint8_t>(attribute & 0xFF));
+  }
 }
 
 Integer TerminalConsole::MonochromeDisplay() {

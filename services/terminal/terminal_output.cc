@@ -1,5 +1,7 @@
 #include "services/terminal/terminal_output.h"
 
+#include <algorithm>
+
 #include "services/cp437.h"
 
 namespace morvenix {
@@ -129,6 +131,7 @@ void TerminalCursor::SetSize(int rows, int columns) {
 }
 
 void TerminalCursor::Forget() {
+  ++moves_;
   row_.reset();
   column_.reset();
   in_step_ = true;
@@ -140,9 +143,13 @@ void TerminalCursor::Learn(int row, int column) {
   in_step_ = true;
 }
 
-void TerminalCursor::Home() { Learn(1, 1); }
+void TerminalCursor::Home() {
+  ++moves_;
+  Learn(1, 1);
+}
 
 void TerminalCursor::AfterLineEcho(std::size_t characters) {
+  ++moves_;
   bool fits =
       row_ && column_ && in_step_ &&
       static_cast<std::size_t>(*column_ - 1) + characters < static_cast<std::size_t>(columns_);
@@ -156,17 +163,50 @@ void TerminalCursor::AfterLineEcho(std::size_t characters) {
 }
 
 void TerminalCursor::MoveTo(int row, int column, std::string& out) {
+  ++moves_;
   row_ = row;
   column_ = column;
   in_step_ = false;
   if (OnTerminal()) SendMove(out);
 }
 
-bool TerminalCursor::NeedsPosition() const {
-  return !column_ || (!row_ && columns_ < kTeletypeColumns);
+void TerminalCursor::MoveToColumn(int column, std::string& out) {
+  if (row_) {
+    MoveTo(*row_, column, out);
+    return;
+  }
+  ++moves_;
+  column_ = column;
+  in_step_ = true;
+  out += '\r';
+  int right = std::min(column, columns_) - 1;
+  if (right > 0) {
+    out += "\x1b[";
+    AppendNumber(out, right);
+    out += 'C';
+  }
 }
 
+void TerminalCursor::MoveToRow(int row, std::string& out) {
+  if (column_) {
+    MoveTo(row, *column_, out);
+    return;
+  }
+  ++moves_;
+  row_ = row;
+  in_step_ = row >= 1 && row <= rows_;
+  if (in_step_) {
+    // Vertical position absolute: the column stays whatever it is.
+    out += "\x1b[";
+    AppendNumber(out, row);
+    out += 'd';
+  }
+}
+
+bool TerminalCursor::NeedsPosition() const { return !column_ && columns_ > kTeletypeColumns; }
+
 void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
+  if (!bytes.empty()) ++moves_;
   if (!style.controls) {
     // The terminal keeps its own cursor and wraps by itself.
     for (char c : bytes) {

@@ -68,9 +68,18 @@ class TerminalCursor {
 
   // Moves the cursor; the move is sent only when the place is on the terminal.
   void MoveTo(int row, int column, std::string& out);
-  // Whether Print needs the position first (so that the wrap at column 80
-  // lands right).
+  // Moves the cursor to `column` of its row, known or not (carriage return
+  // and a move right); past the terminal's width it waits at the last column.
+  void MoveToColumn(int column, std::string& out);
+  // Moves the cursor to `row`, keeping its column, known or not.
+  void MoveToRow(int row, std::string& out);
+  // Whether Print needs the position first: only on a terminal wider than 80
+  // columns, where the PC's wrap after column 80 is not the terminal's own.
   bool NeedsPosition() const;
+  // Counts every change of the terminal's cursor place (moves, printing,
+  // clearing, a place forgotten), so that a place kept by the terminal can be
+  // known to be still the cursor's.
+  int moves() const { return moves_; }
   // Appends the bytes that show standard output `bytes` at the cursor.
   void Print(std::string_view bytes, const TerminalStyle& style, std::string& out);
 
@@ -87,6 +96,7 @@ class TerminalCursor {
   // Whether the terminal's cursor stands at (row_, column_); a position that
   // is not known counts as in step.
   bool in_step_ = true;
+  int moves_ = 0;
 };
 
 }  // namespace morvenix

@@ -213,15 +213,54 @@ TEST(TerminalOutputTest, CursorOffTheTerminalShowsNothingUntilItComesBack) {
   EXPECT_EQ(cursor.column(), 5);
 }
 
-TEST(TerminalOutputTest, PositionNeededBeforePrintingFromAnUnknownPlace) {
+// Up to 80 columns the terminal's own wrap is the PC's (or the narrower
+// terminal's), so printing from an unknown place needs no question; only a
+// wider terminal must be told where the PC's line ends.
+TEST(TerminalOutputTest, PositionNeededOnlyWhereTheTerminalWrapsElsewhere) {
+  struct Case {
+    const char* name;
+    int columns;
+    bool column_known;
+    bool needed;
+  } cases[] = {
+      {"80 columns", 80, false, false},
+      {"narrow", 40, false, false},
+      {"wide", 132, false, true},
+      {"wide, after CR", 132, true, false},
+  };
+  for (const Case& c : cases) {
+    TerminalCursor cursor;
+    cursor.SetSize(25, c.columns);
+    cursor.Forget();
+    std::string out;
+    if (c.column_known) cursor.Print("\r", TerminalStyle{}, out);
+    EXPECT_EQ(cursor.NeedsPosition(), c.needed) << c.name;
+  }
+}
+
+// A move on the cursor's own row or column works without knowing the other.
+TEST(TerminalOutputTest, MovesRelativeToAnUnknownPlace) {
+  PtyTerminal screen(25, 60);
+  screen.PlaceCursor(7, 12);
   TerminalCursor cursor;
-  cursor.Forget();
-  EXPECT_TRUE(cursor.NeedsPosition());
+  cursor.SetSize(25, 60);
   std::string out;
-  cursor.Print("\r", TerminalStyle{}, out);
-  EXPECT_FALSE(cursor.NeedsPosition()) << "after CR the column is known";
-  cursor.SetSize(25, 40);
-  EXPECT_TRUE(cursor.NeedsPosition()) << "on a narrow terminal the row matters too";
+  cursor.MoveToColumn(30, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorRow(), 7);
+  EXPECT_EQ(screen.CursorColumn(), 30);
+  EXPECT_FALSE(cursor.row().has_value());
+  out.clear();
+  cursor.MoveToColumn(75, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorColumn(), 60) << "waits at the last column";
+  out.clear();
+  cursor.Forget();
+  cursor.MoveToRow(3, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorRow(), 3);
+  EXPECT_EQ(screen.CursorColumn(), 60);
+  EXPECT_FALSE(cursor.column().has_value());
 }
 
 TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
