@@ -122,6 +122,11 @@ void Screen::ApplySize(int fd) {
 }
 
 void Screen::Close() {
+  if (fd_.valid()) {
+    std::string out;
+    cursor_.RevealCursor(out);
+    Send(out);
+  }
   if (fd_.valid() && cursor_hidden_) Send("\x1b[?25h");
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
@@ -129,7 +134,11 @@ void Screen::Close() {
   fd_.Close();
 }
 
-int Screen::rows() { return Open() ? rows_ : 25; }
+int Screen::rows() {
+  if (!Open()) return 25;
+  // Once cleared, all 25 rows are the program's, whatever the height.
+  return cursor_.owned() ? std::max(rows_, TerminalCursor::kPcRows) : rows_;
+}
 
 void Screen::Send(std::string_view bytes) {
   if (fd_.valid()) WriteAll(fd_.get(), bytes);
@@ -164,8 +173,8 @@ void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t att
     int column = cell % kCellColumns + 1;
     std::size_t run =
         std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kCellColumns - column + 1));
-    if (row <= rows_) {
-      AppendCells(out, row, column, bytes.substr(0, run), attribute, columns_, style_);
+    if (std::optional<int> shown = cursor_.ShownRow(row, out)) {
+      AppendCells(out, *shown, column, bytes.substr(0, run), attribute, columns_, style_);
     }
     bytes.remove_prefix(run);
     cell += static_cast<int>(run);

@@ -40,7 +40,8 @@ class Screen {
   // Shows a hidden cursor again and lets go of the terminal.
   void Close();
 
-  // The terminal's height once open; 25 without a screen.
+  // The rows cell writes may use: the terminal's height once open, and at
+  // least 25 once the program has cleared it; 25 without a screen.
   int rows();
   void ShowCursor();
   void HideCursor();

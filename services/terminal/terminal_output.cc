@@ -138,14 +138,56 @@ void TerminalCursor::Forget() {
 }
 
 void TerminalCursor::Learn(int row, int column) {
-  row_ = row;
+  // The terminal reports its own rows.
+  row_ = Viewed() ? row + offset_ : row;
   column_ = column;
   in_step_ = true;
 }
 
 void TerminalCursor::Home() {
   ++moves_;
+  owned_ = true;
+  offset_ = 0;
   Learn(1, 1);
+}
+
+std::optional<int> TerminalCursor::ShownRow(int row, std::string& out) {
+  Reveal(row, out);
+  int shown = Shown(row);
+  if (shown < 1 || shown > rows_) return std::nullopt;
+  return shown;
+}
+
+void TerminalCursor::RevealCursor(std::string& out) {
+  if (!Viewed() || !row_ || Shown(*row_) <= rows_) return;
+  Reveal(*row_, out);
+  if (OnTerminal()) SendMove(out);
+}
+
+void TerminalCursor::Reveal(int row, std::string& out) {
+  if (!Viewed() || row > kPcRows) return;
+  int below = Shown(row) - rows_;
+  if (below <= 0) return;
+  ++moves_;
+  bool known = row_ && column_;
+  if (!known) {
+    out +=
+        "\x1b"
+        "7";
+  }
+  // An index on the last row scrolls the terminal up by one row.
+  AppendMove(out, rows_, 1);
+  for (int i = 0; i < below; ++i) out += kIndex;
+  offset_ += below;
+  if (!known) {
+    out +=
+        "\x1b"
+        "8";
+  } else if (OnTerminal()) {
+    SendMove(out);
+  } else {
+    in_step_ = false;
+  }
 }
 
 void TerminalCursor::AfterLineEcho(std::size_t characters) {
@@ -153,7 +195,12 @@ void TerminalCursor::AfterLineEcho(std::size_t characters) {
   bool fits =
       row_ && column_ && in_step_ &&
       static_cast<std::size_t>(*column_ - 1) + characters < static_cast<std::size_t>(columns_);
-  if (fits) {
+  if (fits && Viewed()) {
+    // At the terminal's last row the echo scrolled it; the PC's screen
+    // scrolls only from its own last row.
+    if (Shown(*row_) >= rows_ && *row_ < kPcRows) ++offset_;
+    if (*row_ < kPcRows) ++*row_;
+  } else if (fits) {
     row_ = *row_ < rows_ ? *row_ + 1 : rows_;
   } else {
     row_.reset();
@@ -194,11 +241,11 @@ void TerminalCursor::MoveToRow(int row, std::string& out) {
   }
   ++moves_;
   row_ = row;
-  in_step_ = row >= 1 && row <= rows_;
+  in_step_ = Shown(row) >= 1 && Shown(row) <= rows_;
   if (in_step_) {
     // Vertical position absolute: the column stays whatever it is.
     out += "\x1b[";
-    AppendNumber(out, row);
+    AppendNumber(out, Shown(row));
     out += 'd';
   }
 }
@@ -233,6 +280,7 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
         AppendGlyph(out, byte, style.utf8);
         continue;
       }
+      if (Viewed() && row_) Reveal(*row_, out);
       bool shown = OnTerminal();
       if (shown) {
         if (!in_step_) SendMove(out);
@@ -254,13 +302,13 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
 }
 
 bool TerminalCursor::OnTerminal() const {
-  bool row_on = !row_ || (*row_ >= 1 && *row_ <= rows_);
+  bool row_on = !row_ || (Shown(*row_) >= 1 && Shown(*row_) <= rows_);
   bool column_on = column_ && *column_ >= 1 && *column_ <= columns_;
   return row_on && column_on;
 }
 
 void TerminalCursor::SendMove(std::string& out) {
-  AppendMove(out, *row_, *column_);
+  AppendMove(out, Shown(*row_), *column_);
   in_step_ = true;
 }
 
@@ -280,6 +328,10 @@ void TerminalCursor::LineFeed(std::string& out) {
     out += kIndex;
     return;
   }
+  if (Viewed()) {
+    ViewedLineFeed(out);
+    return;
+  }
   if (*row_ < rows_) {
     ++*row_;
     if (in_step_) {
@@ -294,6 +346,29 @@ void TerminalCursor::LineFeed(std::string& out) {
   if (!in_step_ || *row_ != rows_) AppendMove(out, rows_, column);
   out += kIndex;
   row_ = rows_;
+  in_step_ = OnTerminal();
+}
+
+void TerminalCursor::ViewedLineFeed(std::string& out) {
+  if (*row_ < kPcRows) {
+    ++*row_;
+    int shown = Shown(*row_);
+    if (shown < 1 || shown > rows_) {
+      // Below (or above) the view: nothing is written there yet, so the view
+      // stays where it is.
+      in_step_ = false;
+    } else if (in_step_) {
+      out += kIndex;
+    } else if (OnTerminal()) {
+      SendMove(out);
+    }
+    return;
+  }
+  // The PC's screen scrolls: the view shows its last row first.
+  Reveal(kPcRows, out);
+  int column = column_ && *column_ >= 1 && *column_ <= columns_ ? *column_ : columns_;
+  if (!in_step_ || Shown(*row_) != rows_) AppendMove(out, rows_, column);
+  out += kIndex;
   in_step_ = OnTerminal();
 }
 
