@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "services/cp437.h"
@@ -276,6 +277,40 @@ TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
   cursor.AfterLineEcho(20);
   EXPECT_EQ(cursor.row(), std::nullopt) << "the echo wrapped where the terminal wraps";
   EXPECT_EQ(cursor.column(), 1);
+}
+
+// After a clearing on a short terminal the view scrolls only as far as the
+// lowest row written, and logical rows map to the terminal's rows below it.
+TEST(TerminalOutputTest, ViewFollowsTheLowestRowWritten) {
+  PtyTerminal screen(20, 80);
+  TerminalCursor cursor;
+  cursor.SetSize(20, 80);
+  cursor.Home();
+  std::string out;
+  struct Step {
+    int row;                   // a logical row written
+    std::optional<int> shown;  // the terminal row showing it
+    int offset;                // rows scrolled away after it
+  } steps[] = {
+      {20, 20, 0}, {22, 20, 2}, {5, 3, 2}, {2, std::nullopt, 2}, {25, 20, 5}, {23, 18, 5},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(cursor.ShownRow(step.row, out), step.shown) << "row " << step.row;
+    EXPECT_EQ(cursor.offset(), step.offset) << "row " << step.row;
+  }
+  out.clear();
+  cursor.MoveTo(24, 1, out);
+  cursor.Print("\r\n", TerminalStyle{}, out);
+  EXPECT_EQ(cursor.row(), 25);
+  EXPECT_EQ(cursor.offset(), 5) << "a line feed writes nothing, so nothing scrolls";
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorRow(), 20);
+
+  TerminalCursor uncleared;
+  uncleared.SetSize(20, 80);
+  uncleared.Learn(1, 1);
+  EXPECT_EQ(uncleared.ShownRow(22, out), std::nullopt) << "without a clearing nothing scrolls";
+  EXPECT_EQ(uncleared.offset(), 0);
 }
 
 }  // namespace
