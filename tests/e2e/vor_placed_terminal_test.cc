@@ -149,13 +149,24 @@ TEST(VorPlacedTerminalTest, PlacementsNeverAskWhereTheCursorIs) {
       {"given row and column", {"30", "5", "10", "hello"}, Placed{5, 10, "hello", 30}, 12, 5},
       {"colour only: the cursor's row", {"14", "0", "0", "hello"}, Placed{12, 1, "hello", 14}, 12, 5},
   };
-  for (bool answers : {false, true}) {
+  struct Terminal {
+    const char* name;
+    bool background;
+    bool answers;
+  } terminals[] = {
+      {"", false, true},
+      {", terminal never answers", false, false},
+      {", in the background", true, true},
+  };
+  for (const Terminal& t : terminals) {
     for (const Unasked& c : cases) {
-      std::string name = std::string(c.name) + (answers ? "" : ", terminal never answers");
+      std::string name = std::string(c.name) + t.name;
       PtyTerminal term;
       term.Fill(1, 1, "the shell's first row", 7);
       term.PlaceCursor(12, 5);
-      term.Start(VOR_BINARY, {.arguments = c.arguments, .answer_queries = answers});
+      term.Start(VOR_BINARY, {.arguments = c.arguments,
+                              .background = t.background,
+                              .answer_queries = t.answers});
       ASSERT_TRUE(term.WaitForExit()) << name << "\n" << term.ScreenText();
       EXPECT_EQ(term.ExitStatus(), 0) << name;
       EXPECT_EQ(term.SentBytes().find("\x1b[6n"), std::string::npos) << name;
