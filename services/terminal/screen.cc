@@ -41,7 +41,8 @@ bool ControllingTerminal(int fd) {
 
 // Whether descriptors `a` and `b` are the same terminal device.
 bool SameTerminal(int a, int b) {
-  struct stat sa {}, sb {};
+  struct stat sa = {};
+  struct stat sb = {};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
          sa.st_rdev == sb.st_rdev;
 }
@@ -55,7 +56,7 @@ int OpenScreenTerminal(bool& controlling) {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     controlling = false;
-    int found = isatty(STDOUT_FILENO) == 1   ? STDOUT_FILENO
+    int found = isatty(STDOUT_FILENO) == 1  ? STDOUT_FILENO
                 : isatty(STDIN_FILENO) == 1 ? STDIN_FILENO
                                             : -1;
     if (found < 0) return -1;
@@ -90,8 +91,8 @@ bool Screen::Open() {
     if (!environment_.Dumb()) fd_.Reset(OpenScreenTerminal(controlling));
     if (fd_.valid()) {
       keyboard_on_screen_ =
-          input_terminal_ && (controlling ? ControllingTerminal(STDIN_FILENO)
-                                          : SameTerminal(STDIN_FILENO, fd_.get()));
+          input_terminal_ &&
+          (controlling ? ControllingTerminal(STDIN_FILENO) : SameTerminal(STDIN_FILENO, fd_.get()));
       terminal_guard::SetScreen(fd_.get());
       terminal_guard::Install();
       ApplySize(fd_.get());
@@ -224,11 +225,15 @@ void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t a
   if (room <= 0 || bytes.empty()) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(room));
   SavedCursorNeeded();
-  std::string out = "\x1b" "7\r";
+  std::string out =
+      "\x1b"
+      "7\r";
   if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
   out += AttributeSgr(attribute, style_.true_colour);
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style_.utf8);
-  out += "\x1b[0m\x1b" "8";
+  out +=
+      "\x1b[0m\x1b"
+      "8";
   Send(out);
 }
 
@@ -241,7 +246,9 @@ void Screen::KeepCursorPlace() {
   }
   kept_.reset();
   if (Open()) {
-    Send("\x1b" "7");
+    Send(
+        "\x1b"
+        "7");
     kept_by_terminal_ = true;
   }
 }
@@ -252,7 +259,9 @@ void Screen::ReturnToKeptPlace() {
     return;
   }
   if (!kept_by_terminal_ || cursor_.moves() == kept_moves_) return;
-  Send("\x1b" "8");
+  Send(
+      "\x1b"
+      "8");
   cursor_.Forget();
   kept_moves_ = cursor_.moves();
 }

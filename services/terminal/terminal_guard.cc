@@ -177,12 +177,9 @@ void Install() {
     if (g_previous[i].sa_handler == SIG_IGN && s != SIGCONT) continue;
     bool ending = std::find(std::begin(kEndingSignals), std::end(kEndingSignals), s) !=
                   std::end(kEndingSignals);
-    bool stop = std::find(std::begin(kStopSignals), std::end(kStopSignals), s) !=
-                std::end(kStopSignals);
-    Install(s, ending         ? OnEndingSignal
-               : stop         ? OnStop
-               : s == SIGCONT ? OnContinue
-                              : OnResize);
+    bool stop =
+        std::find(std::begin(kStopSignals), std::end(kStopSignals), s) != std::end(kStopSignals);
+    Install(s, ending ? OnEndingSignal : stop ? OnStop : s == SIGCONT ? OnContinue : OnResize);
   }
 }
 

@@ -112,8 +112,7 @@ TEST(BackgroundStopTest, StopByTheTerminalRestoresFirst) {
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeNow())) << run.name;
     term.Signal(SIGCONT);
     // Still in the background: it reads again, and stops again, restored again.
-    EXPECT_TRUE(term.WaitUntil([&] { return term.Stopped() && term.CursorVisible(); }))
-        << run.name;
+    EXPECT_TRUE(term.WaitUntil([&] { return term.Stopped() && term.CursorVisible(); })) << run.name;
     term.Signal(SIGKILL);
     ASSERT_TRUE(term.WaitForExit()) << run.name;
   }

@@ -51,7 +51,8 @@ std::string Differences(const PtyTerminal& term, int first_row, Expected expecte
   std::string text;
   for (int row = 1; row <= term.rows(); ++row) {
     std::string shown = term.RowText(row), wanted = expected(first_row + row - 1);
-    if (shown != wanted) text += "row " + std::to_string(row) + ": " + shown + "\n  want " + wanted + "\n";
+    if (shown != wanted)
+      text += "row " + std::to_string(row) + ": " + shown + "\n  want " + wanted + "\n";
   }
   return text;
 }
@@ -65,7 +66,8 @@ TEST(ShortTerminalTest, HelpPromptShownOn24Rows) {
   for (int page = 1; page <= 2; ++page) {
     auto expected = [&](int row) { return Padded(ExpectedHelpRow(page, row)); };
     EXPECT_TRUE(term.WaitUntil([&] { return ShowsFrom(term, 2, expected); }))
-        << "page " << page << "\n" << Differences(term, 2, expected);
+        << "page " << page << "\n"
+        << Differences(term, 2, expected);
     term.Type(" ");
   }
   term.Press(Key::kEscape);

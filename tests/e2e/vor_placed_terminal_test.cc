@@ -147,7 +147,11 @@ TEST(VorPlacedTerminalTest, PlacementsNeverAskWhereTheCursorIs) {
        5},
       {"centred move on the cursor's row", {"14", "0", "C"}, std::nullopt, 12, 40},
       {"given row and column", {"30", "5", "10", "hello"}, Placed{5, 10, "hello", 30}, 12, 5},
-      {"colour only: the cursor's row", {"14", "0", "0", "hello"}, Placed{12, 1, "hello", 14}, 12, 5},
+      {"colour only: the cursor's row",
+       {"14", "0", "0", "hello"},
+       Placed{12, 1, "hello", 14},
+       12,
+       5},
   };
   struct Terminal {
     const char* name;
@@ -164,9 +168,9 @@ TEST(VorPlacedTerminalTest, PlacementsNeverAskWhereTheCursorIs) {
       PtyTerminal term;
       term.Fill(1, 1, "the shell's first row", 7);
       term.PlaceCursor(12, 5);
-      term.Start(VOR_BINARY, {.arguments = c.arguments,
-                              .background = t.background,
-                              .answer_queries = t.answers});
+      term.Start(
+          VOR_BINARY,
+          {.arguments = c.arguments, .background = t.background, .answer_queries = t.answers});
       ASSERT_TRUE(term.WaitForExit()) << name << "\n" << term.ScreenText();
       EXPECT_EQ(term.ExitStatus(), 0) << name;
       EXPECT_EQ(term.SentBytes().find("\x1b[6n"), std::string::npos) << name;
@@ -174,7 +178,8 @@ TEST(VorPlacedTerminalTest, PlacementsNeverAskWhereTheCursorIs) {
       if (c.placed) {
         int width = Width(c.placed->utf8);
         EXPECT_EQ(term.RowText(c.placed->row).substr(c.placed->column - 1, width), c.placed->utf8)
-            << name << "\n" << term.ScreenText();
+            << name << "\n"
+            << term.ScreenText();
         EXPECT_EQ(term.At(c.placed->row, c.placed->column).Attribute(), c.placed->colour) << name;
       }
       EXPECT_EQ(term.CursorRow(), c.end_row) << name;

@@ -13,7 +13,9 @@ class DeviceLog : public SoundDevice {
   explicit DeviceLog(std::vector<std::string>& log) : log_(log) {}
   void Start(int hertz) override { log_.push_back("start " + std::to_string(hertz)); }
   void Stop() override { log_.push_back("stop"); }
-  void Feed(int units, ToneClock::Time) override { log_.push_back("feed " + std::to_string(units)); }
+  void Feed(int units, ToneClock::Time) override {
+    log_.push_back("feed " + std::to_string(units));
+  }
 
  private:
   std::vector<std::string>& log_;
