@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/harness/pty_terminal.h"
@@ -85,6 +86,16 @@ TEST(NoControllingTerminalTest, TerminalOnStandardOutputIsTheScreen) {
   EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
 }
 
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+
+std::size_t Count(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 struct BackgroundRun {
   const char* name;
   const char* binary;
@@ -110,9 +121,14 @@ TEST(BackgroundStopTest, StopByTheTerminalRestoresFirst) {
     EXPECT_TRUE(term.WaitUntil([&] { return term.CursorVisible(); })) << run.name;
     EXPECT_TRUE(term.NormalPen()) << run.name;
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeNow())) << run.name;
+    // Still in the background when continued: it hides the cursor again,
+    // reads again, and is stopped again, restored again.
+    std::size_t shown = Count(term.SentBytes(), kShowCursor);
     term.Signal(SIGCONT);
-    // Still in the background: it reads again, and stops again, restored again.
-    EXPECT_TRUE(term.WaitUntil([&] { return term.Stopped() && term.CursorVisible(); })) << run.name;
+    EXPECT_TRUE(term.WaitUntil([&] {
+      return Count(term.SentBytes(), kShowCursor) > shown && term.Stopped();
+    })) << run.name;
+    EXPECT_TRUE(term.CursorVisible()) << run.name;
     term.Signal(SIGKILL);
     ASSERT_TRUE(term.WaitForExit()) << run.name;
   }
