@@ -5,13 +5,12 @@
 namespace morvenix {
 
 void SavedCursor::SaveCursor() {
-  saved_row_ = console_.CursorRow();
-  saved_column_ = console_.CursorColumn();
+  console_.KeepCursorPlace();
+  saved_ = true;
 }
 
 void SavedCursor::RestoreCursor() {
-  if (saved_row_ == Zero) return;
-  console_.Locate(saved_row_, saved_column_);
+  if (saved_) console_.ReturnToKeptPlace();
 }
 
 void CursorOn(Console& console) { console.Locate(std::nullopt, std::nullopt, One); }

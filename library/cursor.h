@@ -20,8 +20,7 @@ class SavedCursor {
 
  private:
   Console& console_;
-  int saved_row_ = 0;
-  int saved_column_ = 0;
+  bool saved_ = false;
 };
 
 // Shows (hides) the cursor without moving it.

@@ -19,7 +19,9 @@ void Console::PutText(std::string_view text, int row, int column, int attribute)
 
 void Console::Locate(std::optional<int> row, std::optional<int> column,
                      std::optional<int> visible) {
-  if (row || column) MoveCursor(row.value_or(CursorRow()), column.value_or(CursorColumn()));
+  // Only the part not given is asked for: a terminal may have to query its
+  // cursor to tell it.
+  if (row || column) MoveCursor(row ? *row : CursorRow(), column ? *column : CursorColumn());
   if (visible) {
     if (*visible == 1) {
       ShowCursor();
@@ -27,6 +29,15 @@ void Console::Locate(std::optional<int> row, std::optional<int> column,
       HideCursor();
     }
   }
+}
+
+void Console::KeepCursorPlace() {
+  kept_row_ = CursorRow();
+  kept_column_ = CursorColumn();
+}
+
+void Console::ReturnToKeptPlace() {
+  if (kept_row_ != 0) MoveCursor(kept_row_, kept_column_);
 }
 
 void Console::PrintText(std::string_view text) {
@@ -65,7 +76,7 @@ Text Console::ReadLine() {
 void Console::EndProgram(int status) {
   if (!Flush()) output_failed_ = true;
   if (output_failed_) {
-    ReportError("cannot write standard output: " + OutputFailureReason());
+    if (!OutputReaderLeft()) ReportError("cannot write standard output: " + OutputFailureReason());
     status = kOutputFailedStatus;
   }
   if (exit_) exit_(status & 0xFF, exit_data_);

@@ -45,9 +45,26 @@ class Console {
   // shows it for 1 and hides it for any other value.
   void Locate(std::optional<int> row, std::optional<int> column,
               std::optional<int> visible = std::nullopt);
-  // The cursor's place, 1-based.
+  // The cursor's place, 1-based; 0 for a row or column that nobody can tell
+  // (a terminal that does not answer), which Locate takes as "where the
+  // cursor is".
   virtual int CursorRow() = 0;
   virtual int CursorColumn() = 0;
+  // PutText into the cursor's own row. A terminal writes there without
+  // having to know which row it is.
+  virtual void PutTextOnCursorRow(std::string_view text, int column, int attribute) {
+    PutText(text, CursorRow(), column, attribute);
+  }
+  // Moves the cursor to `column` of its own row (which a terminal need not
+  // know).
+  virtual void LocateColumn(int column) { MoveCursor(CursorRow(), column); }
+  // Keeps the cursor's place, to go back to with ReturnToKeptPlace; the
+  // cursor does not move. A terminal keeps it itself, without having to know
+  // where it is.
+  virtual void KeepCursorPlace();
+  // Moves the cursor back to the place kept last, keeping its visibility;
+  // nothing moves before any KeepCursorPlace.
+  virtual void ReturnToKeptPlace();
   virtual void ShowCursor() = 0;
   virtual void HideCursor() = 0;
   // Every cell becomes a blank in attribute 7; the cursor goes home and keeps
@@ -123,10 +140,15 @@ class Console {
   // Why the last write to standard output failed, for the one line on
   // standard error ("No space left on device").
   virtual Text OutputFailureReason() const { return "write failed"; }
+  // Whether the failed write met a reader that had closed its end (a broken
+  // pipe): the status still says so, but no line is written about it.
+  virtual bool OutputReaderLeft() const { return false; }
 
  private:
   int column_count_ = 0;
   bool output_failed_ = false;
+  int kept_row_ = 0;
+  int kept_column_ = 0;
   Exit exit_ = nullptr;
   void* exit_data_ = nullptr;
 };

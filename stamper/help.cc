@@ -18,8 +18,11 @@ void ShowSteps(Console& console, std::span<const help::Step> steps) {
         console.PrintText(step.text);
         break;
       case help::Action::kPlace:
-        console.PutText(step.text, step.row != Zero ? step.row : console.CursorRow(), One,
-                        step.colour);
+        if (step.row != Zero) {
+          console.PutText(step.text, step.row, One, step.colour);
+        } else {
+          console.PutTextOnCursorRow(step.text, One, step.colour);
+        }
         break;
     }
   }

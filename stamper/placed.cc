@@ -50,13 +50,26 @@ void PlaceText(Stamper& stamper) {
 
   if (!stamper.working.empty()) ExpandCodes(stamper.working, stamper.snapshot);
 
+  // Row 0 with a centred column means the cursor's row.
+  bool on_cursor_row = false;
   if (column_word == kCentreWord) {
     column = CentredColumn(stamper.working.size());
-    if (row == Zero) row = console.CursorRow();
+    on_cursor_row = row == Zero;
   }
 
   // Never reaches column 80 from a given column, so a placed row cannot wrap.
   stamper.working = LeftOf(stamper.working, static_cast<Integer>(kLastColumn - column));
+
+  if (column != Zero && on_cursor_row) {
+    if (stamper.working.empty()) {
+      console.LocateColumn(column);
+      return;
+    }
+    stamper.cursor.SaveCursor();
+    console.PutTextOnCursorRow(stamper.working, column, colour);
+    stamper.cursor.RestoreCursor();
+    return;
+  }
 
   if (column != Zero && row != Zero) {
     if (stamper.working.empty()) {
@@ -71,7 +84,7 @@ void PlaceText(Stamper& stamper) {
 
   if (colour != Zero) {
     stamper.cursor.SaveCursor();
-    console.PutText(stamper.working, console.CursorRow(), One, colour);
+    console.PutTextOnCursorRow(stamper.working, One, colour);
     stamper.cursor.RestoreCursor();
     return;
   }

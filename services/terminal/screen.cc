@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +39,37 @@ bool ControllingTerminal(int fd) {
   return session >= 0 && session == getsid(0);
 }
 
+// Whether descriptors `a` and `b` are the same terminal device.
+bool SameTerminal(int a, int b) {
+  struct stat sa = {};
+  struct stat sb = {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+// The terminal the screen is drawn on: the controlling one, else one on
+// standard output, else one on standard input (a process started by setsid
+// from a terminal keeps its descriptors on it); -1 for none. Kept clear of 0
+// to 2, which may be closed and then mean something else.
+int OpenScreenTerminal(bool& controlling) {
+  controlling = true;
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    controlling = false;
+    int found = isatty(STDOUT_FILENO) == 1  ? STDOUT_FILENO
+                : isatty(STDIN_FILENO) == 1 ? STDIN_FILENO
+                                            : -1;
+    if (found < 0) return -1;
+    return fcntl(found, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  }
+  if (fd <= STDERR_FILENO) {
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    fd = moved;
+  }
+  return fd;
+}
+
 }  // namespace
 
 Screen::Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboard,
@@ -46,23 +78,21 @@ Screen::Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboar
       keyboard_(keyboard),
       input_terminal_(input_terminal),
       output_terminal_(output_terminal),
-      style_{environment.utf8, environment.true_colour} {}
+      style_{environment.utf8, environment.true_colour, !environment.Dumb()} {}
 
 Screen::~Screen() { Close(); }
 
 bool Screen::Open() {
   if (!tried_) {
     tried_ = true;
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    // Kept clear of 0 to 2, which may be closed and then mean something else.
-    if (fd >= 0 && fd <= STDERR_FILENO) {
-      int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-      close(fd);
-      fd = moved;
-    }
-    fd_.Reset(fd);
+    // A terminal that understands no control sequences gets none: it is no
+    // screen, though printed text still reaches it.
+    bool controlling = false;
+    if (!environment_.Dumb()) fd_.Reset(OpenScreenTerminal(controlling));
     if (fd_.valid()) {
-      keyboard_on_screen_ = input_terminal_ && ControllingTerminal(STDIN_FILENO);
+      keyboard_on_screen_ =
+          input_terminal_ &&
+          (controlling ? ControllingTerminal(STDIN_FILENO) : SameTerminal(STDIN_FILENO, fd_.get()));
       terminal_guard::SetScreen(fd_.get());
       terminal_guard::Install();
       ApplySize(fd_.get());
@@ -93,6 +123,11 @@ void Screen::ApplySize(int fd) {
 }
 
 void Screen::Close() {
+  if (fd_.valid()) {
+    std::string out;
+    cursor_.RevealCursor(out);
+    Send(out);
+  }
   if (fd_.valid() && cursor_hidden_) Send("\x1b[?25h");
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
@@ -100,7 +135,11 @@ void Screen::Close() {
   fd_.Close();
 }
 
-int Screen::rows() { return Open() ? rows_ : 25; }
+int Screen::rows() {
+  if (!Open()) return 25;
+  // Once cleared, all 25 rows are the program's, whatever the height.
+  return cursor_.owned() ? std::max(rows_, TerminalCursor::kPcRows) : rows_;
+}
 
 void Screen::Send(std::string_view bytes) {
   if (fd_.valid()) WriteAll(fd_.get(), bytes);
@@ -127,6 +166,7 @@ void Screen::Clear() {
 
 void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
   if (!Open()) return;
+  SavedCursorNeeded();
   std::string out;
   int cell = first_cell;
   while (!bytes.empty()) {
@@ -134,8 +174,8 @@ void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t att
     int column = cell % kCellColumns + 1;
     std::size_t run =
         std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kCellColumns - column + 1));
-    if (row <= rows_) {
-      AppendCells(out, row, column, bytes.substr(0, run), attribute, columns_, style_);
+    if (std::optional<int> shown = cursor_.ShownRow(row, out)) {
+      AppendCells(out, *shown, column, bytes.substr(0, run), attribute, columns_, style_);
     }
     bytes.remove_prefix(run);
     cell += static_cast<int>(run);
@@ -144,20 +184,86 @@ void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t att
 }
 
 void Screen::MoveCursor(int row, int column) {
+  if (row == 0 && column == 0) return;
   std::string out;
-  cursor_.MoveTo(row, column, out);
+  if (row == 0) {
+    cursor_.MoveToColumn(column, out);
+  } else if (column == 0) {
+    cursor_.MoveToRow(row, out);
+  } else {
+    cursor_.MoveTo(row, column, out);
+  }
   if (Open()) Send(out);
 }
 
-CellPosition Screen::Position() {
+std::optional<CellPosition> Screen::Position() {
   if (!PositionKnown()) {
-    if (std::optional<CellPosition> answer = AskPosition()) {
-      cursor_.Learn(answer->row, answer->column);
-    } else {
-      cursor_.Learn(cursor_.row().value_or(1), cursor_.column().value_or(1));
-    }
+    std::optional<CellPosition> answer = AskPosition();
+    // An unknown place is never taken for any other: the cursor stays
+    // wherever it is, and the services work relative to it.
+    if (!answer) return std::nullopt;
+    cursor_.Learn(answer->row, answer->column);
   }
-  return {*cursor_.row(), *cursor_.column()};
+  return CellPosition{*cursor_.row(), *cursor_.column()};
+}
+
+void Screen::SavedCursorNeeded() {
+  // The terminal has one saved cursor. While the cursor is still at the kept
+  // place, saving it again keeps the same place.
+  if (kept_by_terminal_ && cursor_.moves() != kept_moves_) kept_by_terminal_ = false;
+}
+
+void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t attribute) {
+  if (!Open()) return;
+  if (column < 1) {
+    std::size_t skip = static_cast<std::size_t>(1 - column);
+    if (skip >= bytes.size()) return;
+    bytes.remove_prefix(skip);
+    column = 1;
+  }
+  int room = std::min(kCellColumns, columns_) - column + 1;
+  if (room <= 0 || bytes.empty()) return;
+  bytes = bytes.substr(0, static_cast<std::size_t>(room));
+  SavedCursorNeeded();
+  std::string out =
+      "\x1b"
+      "7\r";
+  if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
+  out += AttributeSgr(attribute, style_.true_colour);
+  for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style_.utf8);
+  out +=
+      "\x1b[0m\x1b"
+      "8";
+  Send(out);
+}
+
+void Screen::KeepCursorPlace() {
+  kept_moves_ = cursor_.moves();
+  kept_by_terminal_ = false;
+  if (PositionKnown()) {
+    kept_ = CellPosition{*cursor_.row(), *cursor_.column()};
+    return;
+  }
+  kept_.reset();
+  if (Open()) {
+    Send(
+        "\x1b"
+        "7");
+    kept_by_terminal_ = true;
+  }
+}
+
+void Screen::ReturnToKeptPlace() {
+  if (kept_) {
+    MoveCursor(kept_->row, kept_->column);
+    return;
+  }
+  if (!kept_by_terminal_ || cursor_.moves() == kept_moves_) return;
+  Send(
+      "\x1b"
+      "8");
+  cursor_.Forget();
+  kept_moves_ = cursor_.moves();
 }
 
 std::optional<CellPosition> Screen::AskPosition() {

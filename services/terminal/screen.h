@@ -40,7 +40,8 @@ class Screen {
   // Shows a hidden cursor again and lets go of the terminal.
   void Close();
 
-  // The terminal's height once open; 25 without a screen.
+  // The rows cell writes may use: the terminal's height once open, and at
+  // least 25 once the program has cleared it; 25 without a screen.
   int rows();
   void ShowCursor();
   void HideCursor();
@@ -49,9 +50,23 @@ class Screen {
   // A run of bytes for cells first_cell onward (80 to a row), each row's part
   // cut to the terminal's size.
   void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute);
+  // Moves the cursor; a row or column 0 (one that nobody could tell) is
+  // wherever the cursor's is.
   void MoveCursor(int row, int column);
-  // The cursor's place, asked of the terminal when nothing else tells it.
-  CellPosition Position();
+  // The cursor's place, asked of the terminal when nothing else tells it;
+  // nothing when the terminal cannot tell, and the place stays unknown.
+  std::optional<CellPosition> Position();
+  // Writes `bytes` into the cursor's own row from `column` (80 to a row, cut
+  // to the terminal's width) without having to know the row; the cursor
+  // stays.
+  void WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t attribute);
+  // Keeps the cursor's place: its position when known, else in the
+  // terminal's own saved cursor, so that nothing is asked.
+  void KeepCursorPlace();
+  // Back to the kept place; nothing when none was kept, or when the kept
+  // place was lost (the terminal's saved cursor was needed for a cell write
+  // after the cursor had moved).
+  void ReturnToKeptPlace();
   // Whether the cursor's place is known without asking.
   bool PositionKnown() const { return cursor_.row() && cursor_.column(); }
   // Forgets the cursor's place: something else has moved it.
@@ -68,6 +83,9 @@ class Screen {
   // Asks the terminal where its cursor is; nothing when it does not answer
   // in time, or cannot be asked.
   std::optional<CellPosition> AskPosition();
+  // Before the terminal's saved cursor is used for something else: whether
+  // it still holds the kept place.
+  void SavedCursorNeeded();
   // Takes the size of terminal `fd` for the screen and its cursor.
   void ApplySize(int fd);
 
@@ -87,6 +105,10 @@ class Screen {
   TerminalCursor cursor_;
   bool cursor_hidden_ = false;
   bool position_unanswered_ = false;
+  // The kept place: a known position, or the terminal's saved cursor.
+  std::optional<CellPosition> kept_;
+  bool kept_by_terminal_ = false;
+  int kept_moves_ = 0;  // the cursor's move count when it was kept
 };
 
 }  // namespace morvenix

@@ -4,6 +4,7 @@
 #ifndef MORVENIX_SERVICES_TERMINAL_STANDARD_OUTPUT_H_
 #define MORVENIX_SERVICES_TERMINAL_STANDARD_OUTPUT_H_
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ class StandardOutput {
   bool Flush();
   // Why the failed write failed ("No space left on device").
   Text FailureReason() const;
+  // Whether the failed write met a closed pipe.
+  bool ReaderLeft() const { return error_.code == EPIPE; }
 
  private:
   // Shows `bytes` at the cursor on the terminal.

@@ -3,6 +3,7 @@
 // the terminfo entry wait until something asks for them.
 #include "services/terminal/terminal_console.h"
 
+#include <errno.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,8 +32,12 @@ class TerminalConsole : public Console {
   TerminalConsole();
   ~TerminalConsole() override;
 
-  int CursorRow() override { return screen_.Position().row; }
-  int CursorColumn() override { return screen_.Position().column; }
+  int CursorRow() override;
+  int CursorColumn() override;
+  void PutTextOnCursorRow(std::string_view text, int column, int attribute) override;
+  void LocateColumn(int column) override { screen_.MoveCursor(0, column); }
+  void KeepCursorPlace() override { screen_.KeepCursorPlace(); }
+  void ReturnToKeptPlace() override { screen_.ReturnToKeptPlace(); }
   void ShowCursor() override { screen_.ShowCursor(); }
   void HideCursor() override { screen_.HideCursor(); }
   void ClearScreen() override { screen_.Clear(); }
@@ -51,6 +56,7 @@ class TerminalConsole : public Console {
   Text ReadKeyboardLine(std::size_t limit) override;
   bool Flush() override { return output_.Flush(); }
   Text OutputFailureReason() const override { return output_.FailureReason(); }
+  bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
 
  private:
   // A line from a keyboard that is no terminal: nothing echoed it.
@@ -100,6 +106,26 @@ TerminalConsole::~TerminalConsole() {
   screen_.Close();
   if (input_terminal_) terminal_guard::ReleaseMode();
   terminal_guard::Uninstall();
+}
+
+int TerminalConsole::CursorRow() {
+  if (std::optional<int> row = screen_.cursor().row()) return *row;
+  std::optional<CellPosition> place = screen_.Position();
+  return place ? place->row : 0;
+}
+
+int TerminalConsole::CursorColumn() {
+  if (std::optional<int> column = screen_.cursor().column()) return *column;
+  std::optional<CellPosition> place = screen_.Position();
+  return place ? place->column : 0;
+}
+
+void TerminalConsole::PutTextOnCursorRow(std::string_view text, int column, int attribute) {
+  if (std::optional<int> row = screen_.cursor().row()) {
+    PutText(text, *row, column, attribute);
+  } else {
+    screen_.WriteOnCursorRow(column, text, static_cast<std::uint8_t>(attribute & 0xFF));
+  }
 }
 
 Integer TerminalConsole::MonochromeDisplay() {
@@ -175,7 +201,9 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
 void TerminalConsole::ReportError(std::string_view message) {
   // A diagnostic may quote what the program was given: no control byte of it
   // reaches a terminal.
-  std::string line;
+  // Each line says which program speaks, as Unix tools do.
+  std::string line = program_invocation_short_name;
+  line += ": ";
   for (char c : message) {
     auto byte = static_cast<unsigned char>(c);
     line += byte < 32 || byte == 127 ? '?' : c;

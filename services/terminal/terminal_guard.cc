@@ -11,7 +11,11 @@ namespace morvenix::terminal_guard {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// The terminal stops a program with SIGTSTP (the suspend key), or with SIGTTIN
+// and SIGTTOU when a program in the background reads it or changes its mode.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTSTP,
+                                   SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 
 // Written only with the handled signals blocked, read by the handlers.
 int g_mode_fd = -1;
@@ -169,10 +173,9 @@ void Install() {
     if (g_previous[i].sa_handler == SIG_IGN && s != SIGCONT) continue;
     bool ending = std::find(std::begin(kEndingSignals), std::end(kEndingSignals), s) !=
                   std::end(kEndingSignals);
-    Install(s, ending         ? OnEndingSignal
-               : s == SIGTSTP ? OnStop
-               : s == SIGCONT ? OnContinue
-                              : OnResize);
+    bool stop =
+        std::find(std::begin(kStopSignals), std::end(kStopSignals), s) != std::end(kStopSignals);
+    Install(s, ending ? OnEndingSignal : stop ? OnStop : s == SIGCONT ? OnContinue : OnResize);
   }
 }
 

@@ -4,7 +4,8 @@
 // One per process. The state lives where signal handlers can reach it, and
 // the handlers restore it with async-signal-safe calls only: on SIGINT,
 // SIGTERM, SIGHUP and SIGQUIT before the process dies of the signal, on
-// SIGTSTP before it stops, and SIGCONT puts the program's mode back.
+// SIGTSTP, SIGTTIN and SIGTTOU before it stops, and SIGCONT puts the
+// program's mode back.
 #ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
 #define MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
 

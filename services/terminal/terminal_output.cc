@@ -1,5 +1,7 @@
 #include "services/terminal/terminal_output.h"
 
+#include <algorithm>
+
 #include "services/cp437.h"
 
 namespace morvenix {
@@ -129,24 +131,76 @@ void TerminalCursor::SetSize(int rows, int columns) {
 }
 
 void TerminalCursor::Forget() {
+  ++moves_;
   row_.reset();
   column_.reset();
   in_step_ = true;
 }
 
 void TerminalCursor::Learn(int row, int column) {
-  row_ = row;
+  // The terminal reports its own rows.
+  row_ = Viewed() ? row + offset_ : row;
   column_ = column;
   in_step_ = true;
 }
 
-void TerminalCursor::Home() { Learn(1, 1); }
+void TerminalCursor::Home() {
+  ++moves_;
+  owned_ = true;
+  offset_ = 0;
+  Learn(1, 1);
+}
+
+std::optional<int> TerminalCursor::ShownRow(int row, std::string& out) {
+  Reveal(row, out);
+  int shown = Shown(row);
+  if (shown < 1 || shown > rows_) return std::nullopt;
+  return shown;
+}
+
+void TerminalCursor::RevealCursor(std::string& out) {
+  if (!Viewed() || !row_ || Shown(*row_) <= rows_) return;
+  Reveal(*row_, out);
+  if (OnTerminal()) SendMove(out);
+}
+
+void TerminalCursor::Reveal(int row, std::string& out) {
+  if (!Viewed() || row > kPcRows) return;
+  int below = Shown(row) - rows_;
+  if (below <= 0) return;
+  ++moves_;
+  bool known = row_ && column_;
+  if (!known) {
+    out +=
+        "\x1b"
+        "7";
+  }
+  // An index on the last row scrolls the terminal up by one row.
+  AppendMove(out, rows_, 1);
+  for (int i = 0; i < below; ++i) out += kIndex;
+  offset_ += below;
+  if (!known) {
+    out +=
+        "\x1b"
+        "8";
+  } else if (OnTerminal()) {
+    SendMove(out);
+  } else {
+    in_step_ = false;
+  }
+}
 
 void TerminalCursor::AfterLineEcho(std::size_t characters) {
+  ++moves_;
   bool fits =
       row_ && column_ && in_step_ &&
       static_cast<std::size_t>(*column_ - 1) + characters < static_cast<std::size_t>(columns_);
-  if (fits) {
+  if (fits && Viewed()) {
+    // At the terminal's last row the echo scrolled it; the PC's screen
+    // scrolls only from its own last row.
+    if (Shown(*row_) >= rows_ && *row_ < kPcRows) ++offset_;
+    if (*row_ < kPcRows) ++*row_;
+  } else if (fits) {
     row_ = *row_ < rows_ ? *row_ + 1 : rows_;
   } else {
     row_.reset();
@@ -156,17 +210,62 @@ void TerminalCursor::AfterLineEcho(std::size_t characters) {
 }
 
 void TerminalCursor::MoveTo(int row, int column, std::string& out) {
+  ++moves_;
   row_ = row;
   column_ = column;
   in_step_ = false;
   if (OnTerminal()) SendMove(out);
 }
 
-bool TerminalCursor::NeedsPosition() const {
-  return !column_ || (!row_ && columns_ < kTeletypeColumns);
+void TerminalCursor::MoveToColumn(int column, std::string& out) {
+  if (row_) {
+    MoveTo(*row_, column, out);
+    return;
+  }
+  ++moves_;
+  column_ = column;
+  in_step_ = true;
+  out += '\r';
+  int right = std::min(column, columns_) - 1;
+  if (right > 0) {
+    out += "\x1b[";
+    AppendNumber(out, right);
+    out += 'C';
+  }
 }
 
+void TerminalCursor::MoveToRow(int row, std::string& out) {
+  if (column_) {
+    MoveTo(row, *column_, out);
+    return;
+  }
+  ++moves_;
+  row_ = row;
+  in_step_ = Shown(row) >= 1 && Shown(row) <= rows_;
+  if (in_step_) {
+    // Vertical position absolute: the column stays whatever it is.
+    out += "\x1b[";
+    AppendNumber(out, Shown(row));
+    out += 'd';
+  }
+}
+
+bool TerminalCursor::NeedsPosition() const { return !column_ && columns_ > kTeletypeColumns; }
+
 void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
+  if (!bytes.empty()) ++moves_;
+  if (!style.controls) {
+    // The terminal keeps its own cursor and wraps by itself.
+    for (char c : bytes) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte == '\r' || byte == '\n' || byte == '\a') {
+        out += c;
+      } else {
+        AppendGlyph(out, byte, style.utf8);
+      }
+    }
+    return;
+  }
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
     if (byte == '\r') {
@@ -181,7 +280,9 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
         AppendGlyph(out, byte, style.utf8);
         continue;
       }
-      if (OnTerminal()) {
+      if (Viewed() && row_) Reveal(*row_, out);
+      bool shown = OnTerminal();
+      if (shown) {
         if (!in_step_) SendMove(out);
         AppendGlyph(out, byte, style.utf8);
       }
@@ -189,7 +290,10 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
       // Past the terminal's last column its cursor stays there, waiting to
       // wrap: from now on it is out of step.
       if (*column_ > columns_) in_step_ = false;
-      if (*column_ > kTeletypeColumns) {
+      // The PC's line wraps after column 80; a narrower terminal's where its
+      // own line ends, so that nothing printed is lost. Text the program put
+      // past that end (a column the terminal lacks) is not shown.
+      if (*column_ > kTeletypeColumns || (shown && *column_ > columns_)) {
         CarriageReturn(out);
         LineFeed(out);
       }
@@ -198,13 +302,13 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
 }
 
 bool TerminalCursor::OnTerminal() const {
-  bool row_on = !row_ || (*row_ >= 1 && *row_ <= rows_);
+  bool row_on = !row_ || (Shown(*row_) >= 1 && Shown(*row_) <= rows_);
   bool column_on = column_ && *column_ >= 1 && *column_ <= columns_;
   return row_on && column_on;
 }
 
 void TerminalCursor::SendMove(std::string& out) {
-  AppendMove(out, *row_, *column_);
+  AppendMove(out, Shown(*row_), *column_);
   in_step_ = true;
 }
 
@@ -224,6 +328,10 @@ void TerminalCursor::LineFeed(std::string& out) {
     out += kIndex;
     return;
   }
+  if (Viewed()) {
+    ViewedLineFeed(out);
+    return;
+  }
   if (*row_ < rows_) {
     ++*row_;
     if (in_step_) {
@@ -238,6 +346,29 @@ void TerminalCursor::LineFeed(std::string& out) {
   if (!in_step_ || *row_ != rows_) AppendMove(out, rows_, column);
   out += kIndex;
   row_ = rows_;
+  in_step_ = OnTerminal();
+}
+
+void TerminalCursor::ViewedLineFeed(std::string& out) {
+  if (*row_ < kPcRows) {
+    ++*row_;
+    int shown = Shown(*row_);
+    if (shown < 1 || shown > rows_) {
+      // Below (or above) the view: nothing is written there yet, so the view
+      // stays where it is.
+      in_step_ = false;
+    } else if (in_step_) {
+      out += kIndex;
+    } else if (OnTerminal()) {
+      SendMove(out);
+    }
+    return;
+  }
+  // The PC's screen scrolls: the view shows its last row first.
+  Reveal(kPcRows, out);
+  int column = column_ && *column_ >= 1 && *column_ <= columns_ ? *column_ : columns_;
+  if (!in_step_ || Shown(*row_) != rows_) AppendMove(out, rows_, column);
+  out += kIndex;
   in_step_ = OnTerminal();
 }
 

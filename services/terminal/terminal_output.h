@@ -19,6 +19,9 @@ namespace morvenix {
 struct TerminalStyle {
   bool utf8 = true;          // glyphs as UTF-8; otherwise ASCII look-alikes
   bool true_colour = false;  // the exact PC palette as 24-bit colours
+  // False for a terminal that understands no control sequences: printed
+  // text reaches it as glyphs and plain line ends only.
+  bool controls = true;
 };
 
 // The PC palette: colour number 0 to 15 as 0xRRGGBB.
@@ -45,9 +48,17 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // 80 as the PC's does (not where the terminal would) and scrolling at the
 // bottom. Nothing is drawn outside the terminal's size; a cursor placed
 // outside it is tracked until it comes back.
+//
+// Rows are the program's (logical) rows. Once the terminal has been cleared
+// the program owns the PC's 25 rows, and on a terminal with fewer the view
+// follows what is written, as a teletype scrolls: a glyph or cell written
+// below the terminal's last row scrolls it up just enough to show that row,
+// so that logical row r is terminal row r - offset(). Moving the cursor (or a
+// line feed) below the view writes nothing and scrolls nothing.
 class TerminalCursor {
  public:
   static constexpr int kTeletypeColumns = 80;
+  static constexpr int kPcRows = 25;
 
   // The terminal's real size.
   void SetSize(int rows, int columns);
@@ -55,8 +66,19 @@ class TerminalCursor {
   void Forget();
   // The terminal reported its cursor here.
   void Learn(int row, int column);
-  // The terminal was cleared and its cursor homed.
+  // The terminal was cleared and its cursor homed: the program owns its rows.
   void Home();
+  // Whether the program owns the terminal's rows (it has cleared it).
+  bool owned() const { return owned_; }
+  // How many logical rows have scrolled away above the terminal's top.
+  int offset() const { return offset_; }
+  // The terminal row that shows logical row `row`, after scrolling the view
+  // as far as needed to show it when the program owns the rows; nothing when
+  // the row is not on the terminal.
+  std::optional<int> ShownRow(int row, std::string& out);
+  // At the end: a cursor below the view is brought into it, so that what
+  // comes next does not overwrite the last row shown.
+  void RevealCursor(std::string& out);
   // The kernel echoed a typed line of `characters` and then a line end.
   void AfterLineEcho(std::size_t characters);
 
@@ -65,17 +87,33 @@ class TerminalCursor {
 
   // Moves the cursor; the move is sent only when the place is on the terminal.
   void MoveTo(int row, int column, std::string& out);
-  // Whether Print needs the position first (so that the wrap at column 80
-  // lands right).
+  // Moves the cursor to `column` of its row, known or not (carriage return
+  // and a move right); past the terminal's width it waits at the last column.
+  void MoveToColumn(int column, std::string& out);
+  // Moves the cursor to `row`, keeping its column, known or not.
+  void MoveToRow(int row, std::string& out);
+  // Whether Print needs the position first: only on a terminal wider than 80
+  // columns, where the PC's wrap after column 80 is not the terminal's own.
   bool NeedsPosition() const;
+  // Counts every change of the terminal's cursor place (moves, printing,
+  // clearing, a place forgotten), so that a place kept by the terminal can be
+  // known to be still the cursor's.
+  int moves() const { return moves_; }
   // Appends the bytes that show standard output `bytes` at the cursor.
   void Print(std::string_view bytes, const TerminalStyle& style, std::string& out);
 
  private:
   bool OnTerminal() const;
+  // Whether the view follows what is written (owned rows, a short terminal).
+  bool Viewed() const { return owned_ && rows_ < kPcRows; }
+  // The terminal row of logical row `row`.
+  int Shown(int row) const { return Viewed() ? row - offset_ : row; }
+  // Scrolls the view up until logical row `row` (at most 25) is on it.
+  void Reveal(int row, std::string& out);
   void SendMove(std::string& out);
   void CarriageReturn(std::string& out);
   void LineFeed(std::string& out);
+  void ViewedLineFeed(std::string& out);
 
   int rows_ = 25;
   int columns_ = 80;
@@ -84,6 +122,9 @@ class TerminalCursor {
   // Whether the terminal's cursor stands at (row_, column_); a position that
   // is not known counts as in step.
   bool in_step_ = true;
+  int moves_ = 0;
+  bool owned_ = false;
+  int offset_ = 0;
 };
 
 }  // namespace morvenix

@@ -24,11 +24,11 @@ struct Display {
   bool monochrome;
 };
 
+// A terminal with TERM dumb or unset gets no drawing at all
+// (screen_devices_test.cc).
 const Display kDisplays[] = {
     {"xterm-256color", {}, false},
     {"24-bit colour", {"COLORTERM=truecolor"}, false},
-    {"TERM=dumb", {"TERM=dumb"}, true},
-    {"TERM unset", {"TERM"}, true},
     {"terminfo without colours", {"TERM=xterm-mono"}, true},
 };
 

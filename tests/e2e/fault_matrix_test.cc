@@ -287,6 +287,7 @@ struct VorSink {
   const char* name;
   Sink sink;
   const char* reason;  // in the message; null when the write succeeds
+  bool silent = false;  // status 74 without a message (the reader left)
 };
 
 void PrintTo(const VorSink& sink, std::ostream* out) { *out << sink.name; }
@@ -297,7 +298,7 @@ const VorSink kVorSinks[] = {
     {"DevFull", Sink::kDevFull, "No space left on device"},
     {"LimitedFile", Sink::kLimitedFile, "File too large"},
     {"FileWithJustRoom", Sink::kFileWithRoom, nullptr},
-    {"ClosedPipe", Sink::kClosedPipe, "Broken pipe"},
+    {"ClosedPipe", Sink::kClosedPipe, "", true},
 };
 
 class VorFaultTest : public ::testing::TestWithParam<std::tuple<VorCommand, VorSink>> {};
@@ -343,11 +344,15 @@ TEST_P(VorFaultTest, StatusAndOneLineOnStandardError) {
   if (sink.reason == nullptr) {
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(finished.errors, "");
+  } else if (sink.silent) {
+    EXPECT_EQ(finished.status, 74);
+    EXPECT_EQ(finished.errors, "");
   } else {
     EXPECT_EQ(finished.status, 74);
     EXPECT_EQ(finished.errors.find('\n'), finished.errors.size() - 1) << "one line:\n"
                                                                       << finished.errors;
     EXPECT_NE(finished.errors.find(sink.reason), std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.errors.rfind("vor: ", 0), 0u) << finished.errors;
   }
   if (sink.sink == Sink::kLimitedFile || sink.sink == Sink::kFileWithRoom) {
     EXPECT_EQ(scratch.Read("output"), command.bytes.substr(0, room));

@@ -125,5 +125,71 @@ TEST(VorPlacedTerminalTest, NumbersOutOfRangeShowTheHelpPages) {
   }
 }
 
+// A placement never needs to know where the cursor is: the terminal's own
+// saved cursor, carriage return and relative moves do it, so nothing is
+// asked (no wait on a terminal that never answers, no report to leak), an
+// unknown place is never taken for row 1, and the cursor ends where it was.
+struct Unasked {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::optional<Placed> placed;
+  int end_row, end_column;
+};
+
+TEST(VorPlacedTerminalTest, PlacementsNeverAskWhereTheCursorIs) {
+  const Unasked cases[] = {
+      {"move only", {"7", "10", "20"}, std::nullopt, 10, 20},
+      {"centred on a given row", {"14", "5", "C", "x"}, Placed{5, 39, "x", 14}, 12, 5},
+      {"centred on the cursor's row",
+       {"14", "0", "C", "hello"},
+       Placed{12, 37, "hello", 14},
+       12,
+       5},
+      {"centred move on the cursor's row", {"14", "0", "C"}, std::nullopt, 12, 40},
+      {"given row and column", {"30", "5", "10", "hello"}, Placed{5, 10, "hello", 30}, 12, 5},
+      {"colour only: the cursor's row",
+       {"14", "0", "0", "hello"},
+       Placed{12, 1, "hello", 14},
+       12,
+       5},
+  };
+  struct Terminal {
+    const char* name;
+    bool background;
+    bool answers;
+  } terminals[] = {
+      {"", false, true},
+      {", terminal never answers", false, false},
+      {", in the background", true, true},
+  };
+  for (const Terminal& t : terminals) {
+    for (const Unasked& c : cases) {
+      std::string name = std::string(c.name) + t.name;
+      PtyTerminal term;
+      term.Fill(1, 1, "the shell's first row", 7);
+      term.PlaceCursor(12, 5);
+      term.Start(
+          VOR_BINARY,
+          {.arguments = c.arguments, .background = t.background, .answer_queries = t.answers});
+      ASSERT_TRUE(term.WaitForExit()) << name << "\n" << term.ScreenText();
+      EXPECT_EQ(term.ExitStatus(), 0) << name;
+      EXPECT_EQ(term.SentBytes().find("\x1b[6n"), std::string::npos) << name;
+      EXPECT_EQ(term.RowText(1).substr(0, 21), "the shell's first row") << name;
+      if (c.placed) {
+        int width = Width(c.placed->utf8);
+        EXPECT_EQ(term.RowText(c.placed->row).substr(c.placed->column - 1, width), c.placed->utf8)
+            << name << "\n"
+            << term.ScreenText();
+        EXPECT_EQ(term.At(c.placed->row, c.placed->column).Attribute(), c.placed->colour) << name;
+      }
+      EXPECT_EQ(term.CursorRow(), c.end_row) << name;
+      EXPECT_EQ(term.CursorColumn(), c.end_column) << name;
+      EXPECT_TRUE(term.CursorVisible()) << name;
+      EXPECT_TRUE(term.NormalPen()) << name;
+      EXPECT_EQ(term.UnreadInput(), "") << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvenix::testing

@@ -292,6 +292,7 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   mode.c_iflag |= IUTF8;
   tcsetattr(slave_, TCSANOW, &mode);
   tcgetattr(slave_, &mode_before_);
+  if (!options.answer_queries) never_answer_ = true;
   if (!options.typed_ahead.empty()) {
     WriteAll(master_, options.typed_ahead);
     // The line discipline takes typed bytes in a moment of its own, and with
@@ -350,7 +351,7 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGTTOU, &ignore, nullptr);
-        tcsetpgrp(slave_, getpid());
+        if (!options.background) tcsetpgrp(slave_, getpid());
       }
       auto redirect = [&](const char* file, int flags, int fd) {
         int opened = file ? open(file, flags, 0644) : slave_;
@@ -666,6 +667,7 @@ void PtyTerminal::Reap() {
   {
     std::lock_guard lock(mutex_);
     vterm_input_write(emulator_->vt, tail.data(), tail.size());
+    sent_.append(tail);
     emulator_->answers.clear();
     mode_after_ = after;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -98,6 +98,12 @@ struct StartOptions {
   // The program runs in a session of its own, as under `setsid -w`: the pty
   // is its standard input, output and error but not its controlling terminal.
   bool own_session = false;
+  // The program's process group is left out of the terminal's foreground, as
+  // with "prog &": reading the terminal stops it (SIGTTIN).
+  bool background = false;
+  // False for a terminal that never answers the cursor position query (as
+  // NeverAnswerCursorQuery).
+  bool answer_queries = true;
 };
 
 // One cell as the emulator shows it.

@@ -19,6 +19,9 @@ void ExpectOneErrorLine(const RunResult& result, const std::string& name) {
   EXPECT_EQ(result.status, 74) << name;
   ASSERT_FALSE(result.errors.empty()) << name;
   EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << name << ": " << result.errors;
+  // The line says who speaks, as Unix tools do.
+  EXPECT_EQ(result.errors.rfind("vor: cannot write standard output: ", 0), 0u)
+      << name << ": " << result.errors;
 }
 
 TEST(WriteFailureTest, FullDiskGivesStatus74) {
@@ -76,12 +79,15 @@ RunResult RunIntoClosedPipe(const std::vector<std::string>& arguments) {
   return result;
 }
 
-// Disabled until the host console ignores SIGPIPE, so that the write fails
-// with EPIPE and the end of the run reports it instead of the signal ending
-// the process (status 141).
-TEST(WriteFailureTest, ClosedPipeGivesStatus74) {
-  ExpectOneErrorLine(RunIntoClosedPipe({"/FILE", "hello"}), "closed pipe, /FILE");
-  ExpectOneErrorLine(RunIntoClosedPipe({"/FD", "DATE"}), "closed pipe, /FD DATE");
+// The reader of a pipe that left ("vor | head -3") left on purpose: the
+// status still tells, but nothing is said about it.
+TEST(WriteFailureTest, ClosedPipeGivesStatus74Silently) {
+  const std::vector<std::vector<std::string>> commands = {{"/FILE", "hello"}, {"/FD", "DATE"}};
+  for (const std::vector<std::string>& arguments : commands) {
+    RunResult result = RunIntoClosedPipe(arguments);
+    EXPECT_EQ(result.status, 74) << arguments[0];
+    EXPECT_EQ(result.errors, "") << arguments[0];
+  }
 }
 
 TEST(WriteFailureTest, ClockWritesNothingAndKeepsItsAnswer) {

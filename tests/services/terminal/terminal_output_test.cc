@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "services/cp437.h"
@@ -120,24 +121,24 @@ const TeletypeCase kTeletypeCases[] = {
     {"carriage return", 25, 80, 5, 1, "abc\rX", 5, 2, {{5, "Xbc"}}},
     {"scrolls at the bottom", 25, 80, 25, 1, "top\r\nend", 25, 4, {{24, "top"}, {25, "end"}}},
     {"a taller terminal's rows are used", 40, 80, 30, 1, "deep\r\n", 31, 1, {{30, "deep"}}},
-    {"a narrow terminal drops the columns past its width",
+    {"a narrow terminal wraps at its own width",
      25,
      60,
      1,
      1,
      std::string(70, 'n') + "\r\nm",
+     3,
      2,
-     2,
-     {{1, std::string(60, 'n')}, {2, "m"}}},
-    {"wrap at 80 on a narrow terminal",
+     {{1, std::string(60, 'n')}, {2, std::string(10, 'n') + " "}, {3, "m"}}},
+    {"a narrow terminal loses nothing of a long line",
      25,
      60,
      1,
      1,
-     std::string(81, 'w'),
+     std::string(121, 'w'),
+     3,
      2,
-     2,
-     {{1, std::string(60, 'w')}, {2, "w"}}},
+     {{1, std::string(60, 'w')}, {2, std::string(60, 'w')}, {3, "w "}}},
     {"control bytes are glyphs",
      25,
      80,
@@ -213,15 +214,54 @@ TEST(TerminalOutputTest, CursorOffTheTerminalShowsNothingUntilItComesBack) {
   EXPECT_EQ(cursor.column(), 5);
 }
 
-TEST(TerminalOutputTest, PositionNeededBeforePrintingFromAnUnknownPlace) {
+// Up to 80 columns the terminal's own wrap is the PC's (or the narrower
+// terminal's), so printing from an unknown place needs no question; only a
+// wider terminal must be told where the PC's line ends.
+TEST(TerminalOutputTest, PositionNeededOnlyWhereTheTerminalWrapsElsewhere) {
+  struct Case {
+    const char* name;
+    int columns;
+    bool column_known;
+    bool needed;
+  } cases[] = {
+      {"80 columns", 80, false, false},
+      {"narrow", 40, false, false},
+      {"wide", 132, false, true},
+      {"wide, after CR", 132, true, false},
+  };
+  for (const Case& c : cases) {
+    TerminalCursor cursor;
+    cursor.SetSize(25, c.columns);
+    cursor.Forget();
+    std::string out;
+    if (c.column_known) cursor.Print("\r", TerminalStyle{}, out);
+    EXPECT_EQ(cursor.NeedsPosition(), c.needed) << c.name;
+  }
+}
+
+// A move on the cursor's own row or column works without knowing the other.
+TEST(TerminalOutputTest, MovesRelativeToAnUnknownPlace) {
+  PtyTerminal screen(25, 60);
+  screen.PlaceCursor(7, 12);
   TerminalCursor cursor;
-  cursor.Forget();
-  EXPECT_TRUE(cursor.NeedsPosition());
+  cursor.SetSize(25, 60);
   std::string out;
-  cursor.Print("\r", TerminalStyle{}, out);
-  EXPECT_FALSE(cursor.NeedsPosition()) << "after CR the column is known";
-  cursor.SetSize(25, 40);
-  EXPECT_TRUE(cursor.NeedsPosition()) << "on a narrow terminal the row matters too";
+  cursor.MoveToColumn(30, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorRow(), 7);
+  EXPECT_EQ(screen.CursorColumn(), 30);
+  EXPECT_FALSE(cursor.row().has_value());
+  out.clear();
+  cursor.MoveToColumn(75, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorColumn(), 60) << "waits at the last column";
+  out.clear();
+  cursor.Forget();
+  cursor.MoveToRow(3, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorRow(), 3);
+  EXPECT_EQ(screen.CursorColumn(), 60);
+  EXPECT_FALSE(cursor.column().has_value());
 }
 
 TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
@@ -237,6 +277,40 @@ TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
   cursor.AfterLineEcho(20);
   EXPECT_EQ(cursor.row(), std::nullopt) << "the echo wrapped where the terminal wraps";
   EXPECT_EQ(cursor.column(), 1);
+}
+
+// After a clearing on a short terminal the view scrolls only as far as the
+// lowest row written, and logical rows map to the terminal's rows below it.
+TEST(TerminalOutputTest, ViewFollowsTheLowestRowWritten) {
+  PtyTerminal screen(20, 80);
+  TerminalCursor cursor;
+  cursor.SetSize(20, 80);
+  cursor.Home();
+  std::string out;
+  struct Step {
+    int row;                   // a logical row written
+    std::optional<int> shown;  // the terminal row showing it
+    int offset;                // rows scrolled away after it
+  } steps[] = {
+      {20, 20, 0}, {22, 20, 2}, {5, 3, 2}, {2, std::nullopt, 2}, {25, 20, 5}, {23, 18, 5},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(cursor.ShownRow(step.row, out), step.shown) << "row " << step.row;
+    EXPECT_EQ(cursor.offset(), step.offset) << "row " << step.row;
+  }
+  out.clear();
+  cursor.MoveTo(24, 1, out);
+  cursor.Print("\r\n", TerminalStyle{}, out);
+  EXPECT_EQ(cursor.row(), 25);
+  EXPECT_EQ(cursor.offset(), 5) << "a line feed writes nothing, so nothing scrolls";
+  screen.Feed(out);
+  EXPECT_EQ(screen.CursorRow(), 20);
+
+  TerminalCursor uncleared;
+  uncleared.SetSize(20, 80);
+  uncleared.Learn(1, 1);
+  EXPECT_EQ(uncleared.ShownRow(22, out), std::nullopt) << "without a clearing nothing scrolls";
+  EXPECT_EQ(uncleared.offset(), 0);
 }
 
 }  // namespace
