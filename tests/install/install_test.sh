@@ -8,6 +8,8 @@
 #                            files and the pages in it are checked.
 #                            lintian finds nothing in it that is not
 #                            overridden with its reason.
+#   install_test.sh renamed  the manual pages and the completion under other
+#                            program names (MORVENIX_PROGRAM_PREFIX, _SUFFIX).
 #   install_test.sh source   cpack makes the source archive: the tree, and
 #                            no build tree in it.
 #   install_test.sh dpkg     the package is refused while a package named pex
@@ -18,13 +20,13 @@
 #                            MORVENIX_INSTALL_TESTS=1 asks for it.
 #
 # Settings come from the environment (tests/install/CMakeLists.txt sets them):
-# MORVENIX_BUILD_DIR, MORVENIX_BINDIR, MORVENIX_MANDIR, MORVENIX_DATADIR,
+# MORVENIX_BUILD_DIR, MORVENIX_SOURCE_DIR, MORVENIX_BINDIR, MORVENIX_MANDIR, MORVENIX_DATADIR,
 # MORVENIX_VERSION, MORVENIX_PROGRAMS (the installed names of vor, pex and
 # colors), MORVENIX_LINTIAN (1 for a build that a distribution would ship),
 # CMAKE_COMMAND, CPACK_COMMAND. Status 77 means the test was skipped.
 set -eu
 
-mode=${1:?usage: install_test.sh prefix|deb|source|dpkg}
+mode=${1:?usage: install_test.sh prefix|deb|renamed|source|dpkg}
 build_dir=${MORVENIX_BUILD_DIR:?}
 package=morvenix-utils
 programs=${MORVENIX_PROGRAMS:-vor pex colors}
@@ -292,6 +294,38 @@ $expected"
 $(cat "$work/lintian.log")"
       fi
     fi
+    ;;
+
+  renamed)
+    # The pages and the completion as MORVENIX_PROGRAM_PREFIX=mx- and
+    # MORVENIX_PROGRAM_SUFFIX=-1 make them, from the scripts the build runs.
+    need mandoc
+    need groff
+    source_dir=${MORVENIX_SOURCE_DIR:?}
+    renames="vor=mx-vor-1;pex=mx-pex-1;colors=mx-colors-1"
+    for p in vor pex colors; do
+      mkdir -p "$work/man"
+      "${CMAKE_COMMAND:-cmake}" -DSOURCE="$source_dir/man/$p.1" -DOUTPUT="$work/man/mx-$p-1.1" \
+        -DRENAMES="$renames" -P "$source_dir/cmake/RenamePage.cmake" || fail "renaming $p.1 failed"
+      gzip -9 -n "$work/man/mx-$p-1.1"
+      check_page "$work/man/mx-$p-1.1.gz"
+      page=$(gzip -dc "$work/man/mx-$p-1.1.gz")
+      # Every mention as a command is renamed; the programs' own texts stay.
+      left=$(printf '%s\n' "$page" | grep -Ev '^\.\\"' |
+        grep -E "(^|[^A-Za-z0-9_./\\-])(vor|pex|colors)([^A-Za-z0-9_\\-]|\$)" | head -3) || true
+      [ -z "$left" ] || fail "mx-$p-1.1 still names a program by its old name:
+$left"
+      case $p in
+        vor) printf '%s\n' "$page" | grep -q "VOR /R Command Error!" ||
+          fail "mx-vor-1.1 lost vor's own message texts" ;;
+      esac
+    done
+    gzip -dc "$work/man/mx-pex-1.1.gz" | grep -q '^\.BR mx\\-colors\\-1 (1),$' ||
+      fail "mx-pex-1.1 does not refer to mx-colors-1(1)"
+    "${CMAKE_COMMAND:-cmake}" -DSOURCE="$source_dir/completions/vor.bash" -DOUTPUT="$work/mx-vor-1" \
+      -DNAME=mx-vor-1 -P "$source_dir/cmake/BindCompletion.cmake" || fail "binding the completion failed"
+    vor=mx-vor-1
+    check_completion "$work/mx-vor-1"
     ;;
 
   source)
