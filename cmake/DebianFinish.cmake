@@ -36,8 +36,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(text "# The help page quotes a bulletin board network's announcement as it was, spelling included.\n"
            "${package}: spelling-error-in-binary distrubution distribution [${vor}]\n"
            "\n"
-           "# Built with -D_FORTIFY_SOURCE=2 -O2, but no call has a buffer whose size the compiler\n"
-           "# knows and cannot prove safe, so no checked (_chk) function is linked.\n")
+           "# Built with -D_FORTIFY_SOURCE=2 -O2; no call's buffer size is known yet unproven, so no _chk function is linked.\n")
   foreach(program IN LISTS programs)
     string(APPEND text "${package}: hardening-no-fortify-functions [${program}]\n")
   endforeach()
