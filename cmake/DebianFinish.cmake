@@ -1,0 +1,54 @@
+# Run by CPack on each package it made (CPACK_POST_BUILD_SCRIPTS): adds the
+# control field and the file that CPack's DEB generator cannot write, then
+# builds the package again with dpkg-deb.
+#   Multi-Arch: foreign   the programs serve a system of any architecture
+#   lintian overrides     with the reason for each, in a comment above it
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT deb MATCHES "\\.deb$")
+    continue()
+  endif()
+  if(NOT CPACK_MORVENIX_DPKG_DEB)
+    message(WARNING "dpkg-deb was not found: ${deb} has no Multi-Arch field and no lintian overrides")
+    continue()
+  endif()
+  set(tree "${CPACK_TOPLEVEL_DIRECTORY}/finish")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND "${CPACK_MORVENIX_DPKG_DEB}" --raw-extract "${deb}" "${tree}"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb could not unpack ${deb}")
+  endif()
+
+  file(READ "${tree}/DEBIAN/control" control)
+  if(NOT control MATCHES "\nMulti-Arch:")
+    string(REGEX REPLACE "(^|\n)(Architecture: [^\n]*\n)" "\\1\\2Multi-Arch: foreign\n" control
+           "${control}")
+    file(WRITE "${tree}/DEBIAN/control" "${control}")
+  endif()
+  string(REGEX MATCH "(^|\n)Package: ([^\n]+)" found "${control}")
+  set(package "${CMAKE_MATCH_2}")
+
+  set(overrides "usr/share/lintian/overrides/${package}")
+  file(MAKE_DIRECTORY "${tree}/usr/share/lintian/overrides")
+  string(REGEX REPLACE "^/" "" vor "${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_MORVENIX_VOR}")
+  set(programs "")
+  file(GLOB programs RELATIVE "${tree}" "${tree}/usr/bin/*")
+  set(text "# The help page quotes a bulletin board network's announcement as it was, spelling included.\n"
+           "${package}: spelling-error-in-binary distrubution distribution [${vor}]\n"
+           "\n"
+           "# Built with -D_FORTIFY_SOURCE=2 -O2; no call's buffer size is known yet unproven, so no _chk function is linked.\n")
+  foreach(program IN LISTS programs)
+    string(APPEND text "${package}: hardening-no-fortify-functions [${program}]\n")
+  endforeach()
+  file(WRITE "${tree}/${overrides}" ${text})
+  file(CHMOD "${tree}/${overrides}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(MD5 "${tree}/${overrides}" sum)
+  file(APPEND "${tree}/DEBIAN/md5sums" "${sum}  ${overrides}\n")
+
+  execute_process(COMMAND "${CPACK_MORVENIX_DPKG_DEB}" --root-owner-group --build "${tree}" "${deb}"
+                  OUTPUT_QUIET RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb could not build ${deb} again")
+  endif()
+  file(REMOVE_RECURSE "${tree}")
+endforeach()
