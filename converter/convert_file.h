@@ -43,8 +43,8 @@ struct ConversionBuffers {
 // (names as typed, mapped by `files`), by the conversion table and the line
 // rules of line_converter.h. On a failure to open, read, create or write, the
 // conversion stops and an existing output is left as it was.
-ConversionResult ConvertFile(FileSystem& files, std::string_view input_name,
-                             std::string_view output_name, const ConversionBuffers& buffers = {},
+ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
+                             const FileName& output_name, const ConversionBuffers& buffers = {},
                              LineConverter::Kernel kernel = LineConverter::BestKernel());
 
 }  // namespace morvenix

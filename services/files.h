@@ -3,9 +3,11 @@
 // that it replaces only once it is complete. Abstract, so that tests can put
 // other files in its place; the host's is services/host/posix_files.h.
 //
-// Names are code page 437 texts as the user typed them. A name that matches
-// no file exactly means a file of the same directory whose name differs only
-// in the case of its letters. Nothing here is an error of the programs: a
+// Names are FileNames (file_names.h): the file system gets their host bytes,
+// relative to the current directory. A name that matches no file exactly
+// means a file of the same directory whose name differs only in the case of
+// its ASCII letters, the first such in byte order when there are several.
+// Nothing here is an error of the programs: a
 // failure gives the host's reason in words ("No space left on device") for
 // the caller's message.
 #ifndef MORVENIX_SERVICES_FILES_H_
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string_view>
 
+#include "services/file_names.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -66,16 +69,17 @@ class FileSystem {
   // -1 when the name matches an existing file that is not a directory, 0
   // otherwise (the empty name, a name that cannot be looked up). "?" and "*"
   // in the last part of the name are DOS wildcards; "*.*" matches every file.
-  virtual Integer FileExists(std::string_view name) = 0;
+  virtual Integer FileExists(const FileName& name) = 0;
   // Opens the file the name means for reading, in pieces of `buffer_size`
   // bytes (at least 1). Null, with `reason`, when it cannot be opened or is a
   // directory.
-  virtual std::unique_ptr<InputFile> OpenInput(std::string_view name, std::size_t buffer_size,
+  virtual std::unique_ptr<InputFile> OpenInput(const FileName& name, std::size_t buffer_size,
                                                Text& reason) = 0;
   // Starts a new file for the target the name means, written in buffers of
   // `buffer_size` bytes (at least 1). Null, with `reason`, when it cannot be
-  // created (a read-only or missing directory, a target that is a directory).
-  virtual std::unique_ptr<OutputFile> CreateOutput(std::string_view name, std::size_t buffer_size,
+  // created (a read-only or missing directory, a target that is a directory,
+  // a file that a shell's `>` could not write either).
+  virtual std::unique_ptr<OutputFile> CreateOutput(const FileName& name, std::size_t buffer_size,
                                                    Text& reason) = 0;
 };
 

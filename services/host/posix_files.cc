@@ -1,16 +1,17 @@
 #include "services/host/posix_files.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 
-#include "services/cp437.h"
 #include "services/file_names.h"
 #include "services/host/stream_file.h"
 
 namespace morvenix {
 namespace {
 
-bool IsRegularFile(const std::string& path) {
+// Exists and is no directory, links followed.
+bool IsFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -23,86 +24,82 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Calls `visit` with each entry name of `directory` (code page 437 form and
-// host form) until it returns true.
+// Calls `visit` with each entry name of `directory` (host bytes).
 template <typename Visit>
-bool AnyEntry(const std::string& directory, Visit visit) {
+void EachEntry(const std::string& directory, Visit visit) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
                                           closedir);
-  if (!dir) return false;
+  if (!dir) return;
   while (dirent* entry = readdir(dir.get())) {
-    std::string host = entry->d_name;
-    if (host == "." || host == "..") continue;
-    if (visit(Utf8ToCp437(host), host)) return true;
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    visit(name);
   }
-  return false;
+}
+
+// The entry of `directory` whose name differs from `wanted` only in the case
+// of ASCII letters, the first in byte order when several do; empty for none.
+std::string CaseMatch(const std::string& directory, std::string_view wanted) {
+  std::string found;
+  EachEntry(directory, [&](std::string_view entry) {
+    if (EqualIgnoringCase(entry, wanted) && (found.empty() || entry < found)) {
+      found = std::string(entry);
+    }
+  });
+  return found;
 }
 
 class PosixFileSystem : public FileSystem {
  public:
-  Integer FileExists(std::string_view name) override;
-  std::unique_ptr<InputFile> OpenInput(std::string_view name, std::size_t buffer_size,
+  Integer FileExists(const FileName& name) override;
+  std::unique_ptr<InputFile> OpenInput(const FileName& name, std::size_t buffer_size,
                                        Text& reason) override;
-  std::unique_ptr<OutputFile> CreateOutput(std::string_view name, std::size_t buffer_size,
+  std::unique_ptr<OutputFile> CreateOutput(const FileName& name, std::size_t buffer_size,
                                            Text& reason) override;
 };
 
 }  // namespace
 
-std::string HostPath(std::string_view name) {
+std::string HostPath(const FileName& name) {
+  const std::string& exact = name.host;
   // The system would take such a name only up to its NUL: another file.
-  if (HoldsNul(name)) return std::string();
-  std::string exact = Cp437ToUtf8(name);
+  if (HoldsNul(exact)) return std::string();
   if (exact.empty() || Exists(exact)) return exact;
   NameParts parts = SplitName(exact);
   const std::string directory(parts.directory);
-  std::string wanted = Utf8ToCp437(parts.last);
-  std::string found;
-  AnyEntry(directory, [&](const std::string& entry, const std::string& host) {
-    if (!EqualIgnoringCase(entry, wanted)) return false;
-    found = directory + host;
-    return true;
-  });
-  return found.empty() ? exact : found;
+  std::string found = CaseMatch(directory, parts.last);
+  return found.empty() ? exact : directory + found;
 }
 
-Integer PosixFileSystem::FileExists(std::string_view name) {
-  if (name.empty() || HoldsNul(name)) return kFalse;
-  std::string path = Cp437ToUtf8(name);
+Integer PosixFileSystem::FileExists(const FileName& name) {
+  const std::string& path = name.host;
+  if (path.empty() || HoldsNul(path)) return kFalse;
   NameParts parts = SplitName(path);
   const std::string directory(parts.directory);
   std::string_view last = parts.last;
   if (last.find_first_of("?*") == std::string_view::npos) {
-    if (IsRegularFile(path)) return kTrue;
-    std::string wanted = Utf8ToCp437(last);
-    return AnyEntry(directory,
-                    [&](const std::string& entry, const std::string& host) {
-                      return EqualIgnoringCase(entry, wanted) && IsRegularFile(directory + host);
-                    })
-               ? kTrue
-               : kFalse;
+    return IsFile(HostPath(name)) ? kTrue : kFalse;
   }
-  std::string pattern = Utf8ToCp437(last);
-  return AnyEntry(directory,
-                  [&](const std::string& entry, const std::string& host) {
-                    return WildcardMatch(pattern, entry) && IsRegularFile(directory + host);
-                  })
-             ? kTrue
-             : kFalse;
+  bool any = false;
+  EachEntry(directory, [&](std::string_view entry) {
+    any = any || (WildcardMatch(last, entry) && IsFile(directory + std::string(entry)));
+  });
+  return any ? kTrue : kFalse;
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::OpenInput(std::string_view name,
+std::unique_ptr<InputFile> PosixFileSystem::OpenInput(const FileName& name,
                                                       std::size_t buffer_size, Text& reason) {
+  std::string path = HostPath(name);
   auto file = std::make_unique<StreamInput>(buffer_size);
-  if (file->Open(name)) return file;
-  reason = file->reason();
+  if (!path.empty() && file->Open(path)) return file;
+  reason = path.empty() ? HostError{ENOENT}.Words() : file->reason();
   return nullptr;
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(std::string_view name,
+std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const FileName& name,
                                                           std::size_t buffer_size, Text& reason) {
   auto file = std::make_unique<ReplacementFile>(buffer_size);
-  if (file->Begin(name)) return file;
+  if (file->Begin(HostPath(name))) return file;
   reason = file->reason();
   return nullptr;
 }

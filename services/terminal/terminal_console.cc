@@ -10,6 +10,7 @@
 #include <string>
 
 #include "services/cp437.h"
+#include "services/file_names.h"
 #include "services/host/file_descriptor.h"
 #include "services/terminal/screen.h"
 #include "services/terminal/standard_output.h"
@@ -38,6 +39,8 @@ class TerminalConsole : public Console {
   int PollKey() override;
   bool WaitForKey() override;
   void ReportError(std::string_view message) override;
+  bool KeyboardIsTerminal() override { return input_terminal_; }
+  std::string LineHostBytes() const override { return line_bytes_; }
 
  protected:
   void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) override {
@@ -56,6 +59,10 @@ class TerminalConsole : public Console {
   Text Decoded(const std::string& bytes) const {
     return environment_.utf8 ? Utf8ToCp437(bytes) : bytes;
   }
+  // Keeps the bytes of a line whose text is cut to `limit` characters.
+  void KeepLineBytes(const std::string& bytes, std::size_t limit) {
+    line_bytes_ = environment_.utf8 ? HostPrefix(bytes, limit) : bytes.substr(0, limit);
+  }
 
   const TerminalEnvironment environment_;
   termios found_mode_{};
@@ -67,6 +74,7 @@ class TerminalConsole : public Console {
   Screen screen_;
   StandardOutput output_;
   std::optional<bool> monochrome_;
+  std::string line_bytes_;
 };
 
 TerminalConsole::TerminalConsole()
@@ -109,8 +117,10 @@ bool TerminalConsole::WaitForKey() {
 }
 
 Text TerminalConsole::ReadPipedLine(std::size_t limit) {
-  Text line = Decoded(keyboard_.ReadRawLine(kLineBytes).bytes);
+  std::string bytes = keyboard_.ReadRawLine(kLineBytes).bytes;
+  Text line = Decoded(bytes);
   if (line.size() > limit) line.resize(limit);
+  KeepLineBytes(bytes, limit);
   // On the terminal the line is shown as typed.
   output_.Write(output_terminal_ ? line + "\r\n" : Text("\r\n"));
   return line;
@@ -122,6 +132,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
 
   TerminalKeyboard::Line ahead = keyboard_.TakeTypedAhead();
   Text line = ahead.bytes;
+  std::string bytes = environment_.utf8 ? Cp437ToUtf8(ahead.bytes) : ahead.bytes;
   bool screen = screen_.Open();
   std::string out;
   // Keys typed ahead were not echoed when they came.
@@ -137,6 +148,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
     terminal_guard::SetProgramMode(key_mode_);
     Text decoded = Decoded(typed.bytes);
     line += decoded;
+    bytes += typed.bytes;
     echoed_line_end = typed.ended_by_line_end;
     if (echoed_line_end) {
       screen_.cursor().AfterLineEcho(decoded.size());
@@ -145,6 +157,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
     }
   }
   if (line.size() > limit) line.resize(limit);
+  KeepLineBytes(bytes, limit);
   if (!output_terminal_) output_.Write("\r\n");
   if (!echoed_line_end && screen) {
     // Enter typed ahead, or an end of file: no echo took the cursor down.
