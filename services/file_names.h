@@ -20,9 +20,10 @@ struct FileName {
   // A name the program made, or one whose bytes are not known: the host
   // bytes are its characters in UTF-8.
   FileName(std::string_view text_in);  // NOLINT: a text is a name
-  FileName(const char* text_in) : FileName(std::string_view(text_in)) {}  // NOLINT
+  FileName(const char* text_in) : FileName(std::string_view(text_in)) {}         // NOLINT
   FileName(const std::string& text_in) : FileName(std::string_view(text_in)) {}  // NOLINT
-  FileName(Text text_in, std::string host_in) : text(std::move(text_in)), host(std::move(host_in)) {}
+  FileName(Text text_in, std::string host_in)
+      : text(std::move(text_in)), host(std::move(host_in)) {}
 
   Text text;         // code page 437, as shown
   std::string host;  // the bytes for the file system

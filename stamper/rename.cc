@@ -80,8 +80,8 @@ void PlanRename(Stamper& stamper) {
   // the first character after the command word's place.
   const Text& command_line = stamper.context.command_line;
   std::size_t at = command_line.find(working, command_line.size() - stamper.tail.size() + 4);
-  FileName old_file_name = at == Text::npos ? FileName(old_name)
-                                            : stamper.context.CommandLineName(at, blank);
+  FileName old_file_name =
+      at == Text::npos ? FileName(old_name) : stamper.context.CommandLineName(at, blank);
   if (!files.FileExists(old_file_name)) return ReportRenameError(stamper, kNoOldFile);
   Text old_extension = ExtensionOf(old_file);
 

@@ -87,8 +87,8 @@ Integer PosixFileSystem::FileExists(const FileName& name) {
   return any ? kTrue : kFalse;
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::OpenInput(const FileName& name,
-                                                      std::size_t buffer_size, Text& reason) {
+std::unique_ptr<InputFile> PosixFileSystem::OpenInput(const FileName& name, std::size_t buffer_size,
+                                                      Text& reason) {
   std::string path = HostPath(name);
   auto file = std::make_unique<StreamInput>(buffer_size);
   if (!path.empty() && file->Open(path)) return file;

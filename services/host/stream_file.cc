@@ -55,8 +55,8 @@ int DescriptorEntry(const std::string& path) {
   const std::string own = "/proc/" + pid + "/fd";
   const std::string task = "/proc/" + pid + "/task/";
   std::string found = real;
-  bool ours = found == own || (found.compare(0, task.size(), task) == 0 &&
-                               found.size() > 3 && found.compare(found.size() - 3, 3, "/fd") == 0);
+  bool ours = found == own || (found.compare(0, task.size(), task) == 0 && found.size() > 3 &&
+                               found.compare(found.size() - 3, 3, "/fd") == 0);
   return ours ? std::atoi(std::string(parts.last).c_str()) : -1;
 }
 
@@ -152,7 +152,8 @@ PageBuffer::PageBuffer(std::size_t size) {
   std::size_t wanted = size == 0 ? 1 : size;
   for (;;) {
     std::size_t mapped = (wanted + page - 1) / page * page;
-    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory =
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory != MAP_FAILED) {
       data_ = static_cast<char*>(memory);
       size_ = wanted;
@@ -396,8 +397,8 @@ bool ReplacementFile::Commit() {
   }
   // Space set aside for more than was written is given back.
   if (reserved_ > written_) {
-    fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-              static_cast<off_t>(written_), static_cast<off_t>(reserved_ - written_));
+    fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(written_),
+              static_cast<off_t>(reserved_ - written_));
     if (ftruncate(fd_.get(), static_cast<off_t>(written_)) != 0) return Fail(HostError::Last());
   }
   CopyAttributes();
