@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -108,6 +110,29 @@ TEST(ReplacementFileTest, NewContentIsPrivateWhileWritten) {
     ASSERT_TRUE(output.Commit());
     EXPECT_EQ(dir.Read("out"), "secret");
     EXPECT_EQ(StatOf(dir.File("out")).st_mode & 07777, 0644u) << KindName(kind);
+  }
+}
+
+// A signal that ends the process removes an unfinished file that has a name,
+// then ends the process as the signal would.
+TEST(ReplacementFileTest, EndingSignalRemovesTheUnfinishedFile) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    TempDir dir;
+    dir.Write("out", "old");
+    pid_t child = fork();
+    if (child == 0) {
+      ReplacementFile output(8, NewFileKind::kPrivateName);
+      if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
+      if (!output.named_while_written()) _exit(2);
+      raise(signal_number);
+      _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << signal_number << ": status " << status;
+    EXPECT_EQ(dir.Snapshot(), (std::vector<std::pair<std::string, std::string>>{{"out", "old"}}))
+        << signal_number;
   }
 }
 
