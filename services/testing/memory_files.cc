@@ -101,73 +101,60 @@ bool MemoryFileSystem::IsDirectory(std::string_view name) const {
   });
 }
 
-std::optional<std::string> MemoryFileSystem::Resolve(std::string_view name) const {
-  if (files_.count(std::string(name)) != 0) return std::string(name);
-  NameParts wanted = SplitName(name);
-  // The map keeps byte order: the first that matches is the one meant.
-  for (const auto& [stored, bytes] : files_) {
-    NameParts parts = SplitName(stored);
-    if (parts.directory == wanted.directory && EqualIgnoringCase(parts.last, wanted.last)) {
-      return stored;
-    }
-  }
-  return std::nullopt;
+PathKind MemoryFileSystem::KindOf(const std::string& path) {
+  if (files_.count(path) != 0) return PathKind::kFile;
+  if (IsDirectory(path)) return PathKind::kDirectory;
+  return PathKind::kMissing;
 }
 
-Integer MemoryFileSystem::FileExists(const FileName& file_name) {
-  std::string_view name = file_name.host;
-  if (name.empty()) return kFalse;
-  NameParts wanted = SplitName(name);
-  if (wanted.last.find_first_of("?*") == std::string_view::npos) {
-    return Resolve(name) ? kTrue : kFalse;
-  }
-  for (const auto& [stored, bytes] : files_) {
-    NameParts parts = SplitName(stored);
-    if (parts.directory == wanted.directory && WildcardMatch(wanted.last, parts.last)) return kTrue;
-  }
-  return kFalse;
+std::vector<std::string> MemoryFileSystem::ListDirectory(const std::string& directory) {
+  std::set<std::string> names;
+  auto add = [&](const std::string& path) {
+    if (path.compare(0, directory.size(), directory) != 0 || path.size() == directory.size())
+      return;
+    std::string rest = path.substr(directory.size());
+    names.insert(rest.substr(0, rest.find('/')));
+  };
+  for (const auto& [name, bytes] : files_) add(name);
+  for (const std::string& name : directories_) add(name);
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const FileName& file_name,
-                                                       std::size_t buffer_size, Text& reason) {
-  std::string_view name = file_name.host;
-  std::optional<std::string> stored = Resolve(name);
-  if (!stored || vanishing_.count(*stored) != 0) {
-    reason = IsDirectory(name) ? kIsADirectory : kNoSuchFile;
+std::unique_ptr<InputFile> MemoryFileSystem::OpenPath(const std::string& path,
+                                                      std::size_t buffer_size, Text& reason) {
+  if (files_.count(path) == 0 || vanishing_.count(path) != 0) {
+    reason = IsDirectory(path) ? kIsADirectory : kNoSuchFile;
     return nullptr;
   }
-  if (unreadable_.count(*stored) != 0) {
+  if (unreadable_.count(path) != 0) {
     reason = kPermissionDenied;
     return nullptr;
   }
   std::optional<std::size_t> fail_at;
-  if (auto found = short_reads_.find(*stored); found != short_reads_.end()) fail_at = found->second;
-  return std::make_unique<MemoryInputFile>(files_[*stored], buffer_size, fail_at);
+  if (auto found = short_reads_.find(path); found != short_reads_.end()) fail_at = found->second;
+  return std::make_unique<MemoryInputFile>(files_[path], buffer_size, fail_at);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const FileName& file_name,
-                                                           std::size_t buffer_size, Text& reason) {
-  std::string_view name = file_name.host;
-  if (name.empty()) {
+std::unique_ptr<OutputFile> MemoryFileSystem::CreatePath(const std::string& path,
+                                                         std::size_t buffer_size, Text& reason) {
+  if (path.empty()) {
     reason = kNoSuchFile;
     return nullptr;
   }
-  if (IsDirectory(name)) {
+  if (IsDirectory(path)) {
     reason = kIsADirectory;
     return nullptr;
   }
-  std::string_view directory = SplitName(name).directory;
+  std::string_view directory = SplitName(path).directory;
   if (!directory.empty() && !IsDirectory(directory.substr(0, directory.size() - 1))) {
     reason = kNoSuchFile;
     return nullptr;
   }
-  std::optional<std::string> stored = Resolve(name);
-  if (stored && read_only_.count(*stored) != 0) {
+  if (read_only_.count(path) != 0) {
     reason = kPermissionDenied;
     return nullptr;
   }
-  return std::make_unique<MemoryOutputFile>(*this, stored ? *stored : std::string(name),
-                                            buffer_size);
+  return std::make_unique<MemoryOutputFile>(*this, path, buffer_size);
 }
 
 }  // namespace morvenix

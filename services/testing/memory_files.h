@@ -52,19 +52,16 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> Names() const;
 
   // --- FileSystem ---
-  Integer FileExists(const FileName& name) override;
-  std::unique_ptr<InputFile> OpenInput(const FileName& name, std::size_t buffer_size,
-                                       Text& reason) override;
-  std::unique_ptr<OutputFile> CreateOutput(const FileName& name, std::size_t buffer_size,
-                                           Text& reason) override;
+  PathKind KindOf(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& directory) override;
+  std::unique_ptr<InputFile> OpenPath(const std::string& path, std::size_t buffer_size,
+                                      Text& reason) override;
+  std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
+                                         Text& reason) override;
 
  private:
   friend class MemoryOutputFile;
   bool IsDirectory(std::string_view name) const;
-  // The stored name a name means: itself, else the first file of its
-  // directory in byte order whose name differs only in case; nothing for
-  // neither.
-  std::optional<std::string> Resolve(std::string_view name) const;
 
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;

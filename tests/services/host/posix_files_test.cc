@@ -60,7 +60,7 @@ TEST_F(FilesTest, NamesWithCharactersCodePage437LacksNameOnlyTheirOwnFile) {
   auto typed = [&](const std::string& host) { return FileName("??.txt", Path(host)); };
   EXPECT_EQ(files_->FileExists(typed(present)), kTrue);
   EXPECT_EQ(files_->FileExists(typed(missing)), kFalse);
-  EXPECT_EQ(HostPath(typed(missing)), Path(missing)) << "created under its own name";
+  EXPECT_EQ(files_->PathOf(typed(missing)), Path(missing)) << "created under its own name";
   Text reason;
   EXPECT_EQ(files_->OpenInput(typed(missing), 64, reason), nullptr);
   // A "?" the user typed is still a wildcard, for one whole character.
@@ -75,7 +75,7 @@ TEST_F(FilesTest, NamesWithCharactersCodePage437LacksNameOnlyTheirOwnFile) {
 TEST_F(FilesTest, CaseRulePicksTheFirstInByteOrder) {
   dir_.Write("b.TXT", "second");
   dir_.Write("B.txt", "first");
-  EXPECT_EQ(HostPath(Path("b.txt")), Path("B.txt"));
+  EXPECT_EQ(files_->PathOf(Path("b.txt")), Path("B.txt"));
   Text reason;
   auto input = files_->OpenInput(Path("B.TXT"), 64, reason);
   ASSERT_NE(input, nullptr);
@@ -100,7 +100,7 @@ TEST_F(FilesTest, NameWithNulNamesNoFile) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files_->FileExists(c.file), kFalse) << c.name;
-    EXPECT_EQ(HostPath(c.file), "") << c.name;
+    EXPECT_EQ(files_->PathOf(c.file), "") << c.name;
   }
 
   Text reason;
