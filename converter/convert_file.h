@@ -7,10 +7,12 @@
 // but reading and writing lines one at a time (with their copies) would cost
 // far more than the conversion itself, limit a line to the longest text, and
 // empty an existing output before a single byte of it is known to succeed.
-// Instead the bytes flow through two buffers on each side, the line rules are
-// kept as one bit of state between pieces (line_converter.h), and a failure
-// to read or write stops the conversion with the system's reason, so that the
-// dialogue can say what went wrong and nothing of the user's is lost.
+// Instead the bytes flow through one big buffer on each side, in one loop on
+// the caller's thread (read a piece, convert it into the output buffer, write
+// that when it is full), the line rules are kept as one bit of state between
+// pieces (line_converter.h), and a failure to read or write stops the
+// conversion with the system's reason, so that the dialogue can say what went
+// wrong and nothing of the user's is lost.
 #ifndef MORVENIX_CONVERTER_CONVERT_FILE_H_
 #define MORVENIX_CONVERTER_CONVERT_FILE_H_
 

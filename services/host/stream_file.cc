@@ -20,6 +20,7 @@ namespace morvenix {
 namespace {
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr std::size_t kWriteBehind = std::size_t{8} << 20;
 
 std::size_t PageSize() {
   static const std::size_t size = [] {
@@ -251,6 +252,7 @@ bool ReplacementFile::Begin(const std::string& path) {
     old_owner_ = st.st_uid;
     old_group_ = st.st_gid;
   }
+  needs_flush_ = replaces_;
   return CreateNew();
 }
 
@@ -323,6 +325,13 @@ bool ReplacementFile::Submit(std::size_t size) {
     return Fail(error);
   }
   written_ += size;
+  // What will be flushed to disk before the rename starts on its way now,
+  // while the conversion goes on, so that the flush waits for the tail only.
+  if (needs_flush_ && written_ - started_ >= kWriteBehind) {
+    sync_file_range(fd_.get(), static_cast<off_t>(started_),
+                    static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
   return true;
 }
 
@@ -402,12 +411,15 @@ bool ReplacementFile::Commit() {
     if (ftruncate(fd_.get(), static_cast<off_t>(written_)) != 0) return Fail(HostError::Last());
   }
   CopyAttributes();
-  if (fsync(fd_.get()) != 0) return Fail(HostError::Last());
+  if (needs_flush_ && fsync(fd_.get()) != 0) return Fail(HostError::Last());
   if (HostError error = PutInPlace(); error.failed()) return Fail(error);
   if (HostError error = fd_.Close(); error.failed()) return Fail(error);
   // The rename itself reaches the disk with the directory.
-  FileDescriptor directory(open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.valid()) fsync(directory.get());
+  if (needs_flush_) {
+    FileDescriptor directory(
+        open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid()) fsync(directory.get());
+  }
   return true;
 }
 

@@ -87,6 +87,9 @@ enum class NewFileKind {
 //   attributes, flushes it to disk, puts it in the target's place by rename
 //   and flushes the directory. A failure at any point leaves an existing
 //   target as it was, also when it is the file being read, and no new file.
+//   The flush is for replacements, where a crash must leave the old content
+//   or the new: a file that did not exist before is written as `cat > new`
+//   writes it, at the speed of the page cache.
 class ReplacementFile : public OutputFile {
  public:
   // The buffer holds `buffer_size` bytes (at least 1), or less when memory
@@ -136,7 +139,9 @@ class ReplacementFile : public OutputFile {
   mode_t old_mode_ = 0;
   uid_t old_owner_ = 0;
   gid_t old_group_ = 0;
+  bool needs_flush_ = false;  // old content is at stake: flushed before the rename
   std::size_t written_ = 0;
+  std::size_t started_ = 0;  // bytes whose way to the disk has started
   std::size_t reserved_ = 0;
   std::string target_;
   std::string temporary_;  // the new file's name while it is written, if any
