@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -295,6 +296,9 @@ class PexMidConversion {
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
+      // SIGQUIT leaves no core file among the entries the test counts.
+      rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
       dup2(keys[0], 0);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -121,6 +122,9 @@ TEST(ReplacementFileTest, EndingSignalRemovesTheUnfinishedFile) {
     dir.Write("out", "old");
     pid_t child = fork();
     if (child == 0) {
+      // SIGQUIT leaves no core file among the entries the test counts.
+      rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
       ReplacementFile output(8, NewFileKind::kPrivateName);
       if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
       if (!output.named_while_written()) _exit(2);
@@ -134,6 +138,27 @@ TEST(ReplacementFileTest, EndingSignalRemovesTheUnfinishedFile) {
     EXPECT_EQ(dir.Snapshot(), (std::vector<std::pair<std::string, std::string>>{{"out", "old"}}))
         << signal_number;
   }
+}
+
+// The handler that was there before (the terminal's, which puts the terminal
+// back) still runs, after the unfinished file is gone.
+TEST(ReplacementFileTest, EndingSignalStillRunsTheHandlerBefore) {
+  TempDir dir;
+  dir.Write("out", "old");
+  pid_t child = fork();
+  if (child == 0) {
+    struct sigaction before {};
+    before.sa_handler = [](int) { _exit(42); };
+    sigaction(SIGTERM, &before, nullptr);
+    ReplacementFile output(8, NewFileKind::kPrivateName);
+    if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
+    raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "status " << status;
+  EXPECT_EQ(dir.Snapshot(), (std::vector<std::pair<std::string, std::string>>{{"out", "old"}}));
 }
 
 // A new file gets what `>` gives one: 0666 less the umask.
