@@ -262,6 +262,31 @@ TEST(PexBinaryTest, ReplacesOnlyWhatARedirectionMayWrite) {
   }
 }
 
+// An unprivileged user in a directory of their own, with a file of another
+// user in it: the directory would let a rename replace that file (which then
+// became the user's own), but `>` may not write it, so neither may pex.
+TEST(PexBinaryTest, UnprivilegedUserCannotReplaceAnotherUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "laying out two users' files needs root";
+  TempDir dir;
+  dir.Write("in.txt", "\xc4");
+  dir.Write("out.txt", "root's");
+  chmod(dir.File("out.txt").c_str(), 0644);
+  chmod(dir.File("in.txt").c_str(), 0644);
+  ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+  chmod(dir.path().c_str(), 0755);
+  RunResult result =
+      RunPex(dir, "in.txt\nout.txt\nO\n\n",
+             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Exists("out.txt", "O") + Working() +
+                               CannotWrite("out.txt", "Permission denied") + AskInput());
+  EXPECT_EQ(dir.Read("out.txt"), "root's");
+  struct stat st {};
+  stat(dir.File("out.txt").c_str(), &st);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(dir.Snapshot().size(), 2u);
+}
+
 // The new file reaches the disk before it takes the old one's place, and the
 // directory after, so that a crash leaves the old file or the new one.
 TEST(PexBinaryTest, FlushedToDiskBeforeTheRenameAndTheDirectoryAfter) {
