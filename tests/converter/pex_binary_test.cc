@@ -36,12 +36,13 @@ using testing::TempDir;
 using namespace testing::pex;
 
 RunResult RunPex(const TempDir& dir, const std::string& input,
-                 std::vector<std::string> command = {}) {
+                 std::vector<std::string> command = {}, std::vector<std::string> environment = {}) {
   RunOptions options;
   options.directory = dir.path();
   options.input = input;
   // Typed names are UTF-8 (some with characters code page 437 lacks).
   options.environment = {"LC_ALL=C.UTF-8"};
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
   std::string binary = PEX_BINARY;
   if (!command.empty()) {
     binary = command.front();
@@ -297,7 +298,9 @@ TEST(PexBinaryTest, FlushedToDiskBeforeTheRenameAndTheDirectoryAfter) {
   dir.Write("out.txt", "old");
   RunResult result = RunPex(dir, "in.txt\nout.txt\nO\n\n",
                             {"/usr/bin/strace", "-o", scratch.File("calls"), "-e",
-                             "trace=fsync,fdatasync,rename,renameat,renameat2,linkat"});
+                             "trace=fsync,fdatasync,rename,renameat,renameat2,linkat"},
+                            // The leak checker of a sanitizer build cannot run traced.
+                            {"ASAN_OPTIONS=detect_leaks=0"});
   if (result.status != 0) GTEST_SKIP() << "strace cannot trace here: " << result.errors;
   EXPECT_EQ(dir.Read("out.txt"), "-\r\n");
   std::string calls = scratch.Read("calls");
