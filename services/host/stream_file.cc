@@ -413,7 +413,13 @@ bool ReplacementFile::Commit() {
   CopyAttributes();
   if (needs_flush_ && fsync(fd_.get()) != 0) return Fail(HostError::Last());
   if (HostError error = PutInPlace(); error.failed()) return Fail(error);
-  if (HostError error = fd_.Close(); error.failed()) return Fail(error);
+  // A replacement is on disk already. A new file that was not flushed may
+  // learn of a failed write only now (a network file system): it is taken
+  // away again, so that no broken file is left.
+  if (HostError error = fd_.Close(); error.failed() && !needs_flush_) {
+    unlink(target_.c_str());
+    return Fail(error);
+  }
   // The rename itself reaches the disk with the directory.
   if (needs_flush_) {
     FileDescriptor directory(
