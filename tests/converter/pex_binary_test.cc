@@ -434,32 +434,68 @@ TEST(PexBinaryTest, ConvertsUnderAnAddressSpaceLimit) {
 
 // A disk that fills up: the system's reason, the old output as it was, and
 // the space of the unfinished file given back.
+// Writes `bytes` into the FIFO once a reader has opened it, until the reader
+// leaves (a broken pipe, ignored) or 20 seconds pass without one.
+void FeedFifo(const std::string& path, const std::string& bytes) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  int fd = -1;
+  for (int i = 0; i < 2000 && fd < 0; ++i) {
+    fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd < 0) return;
+  fcntl(fd, F_SETFL, 0);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    ssize_t n = write(fd, rest.data(), rest.size());
+    if (n <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  close(fd);
+}
+
+// A disk that fills up, at the start (an input whose size cannot be set
+// aside) or part of the way (an input of no known size, a FIFO): the system's
+// reason, the old output as it was, and the space of the unfinished file
+// given back.
 TEST(PexBinaryTest, FullFileSystemKeepsTheOldOutputAndItsSpace) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.File("small"));
-  if (mount("tmpfs", dir.File("small").c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "no tmpfs can be mounted here";
+  for (const char* input : {"in.txt", "in.fifo"}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("small"));
+    if (mount("tmpfs", dir.File("small").c_str(), "tmpfs", 0, "size=1m") != 0) {
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const std::string text(3 << 20, '\xc4');
+    dir.Write("in.txt", text);
+    mkfifo(dir.File("in.fifo").c_str(), 0644);
+    std::thread feeder;
+    if (std::string(input) == "in.fifo") {
+      feeder = std::thread([&] { FeedFifo(dir.File("in.fifo"), text); });
+    }
+    dir.Write("small/out.txt", "old");
+    struct statvfs before {};
+    statvfs(dir.File("small").c_str(), &before);
+    RunResult result = RunPex(dir, std::string(input) + "\nsmall/out.txt\nO\n\n");
+    if (feeder.joinable()) feeder.join();
+    struct statvfs after {};
+    statvfs(dir.File("small").c_str(), &after);
+    std::string old = dir.Read("small/out.txt");
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("small"))) {
+      (void)entry;
+      ++entries;
+    }
+    umount(dir.File("small").c_str());
+    EXPECT_EQ(result.output,
+              Title() + AskInput() + AskOutput() + Exists("small/out.txt", "O") + Working() +
+                  CannotWrite("small/out.txt", "No space left on device") + AskInput())
+        << input;
+    EXPECT_EQ(old, "old") << input;
+    EXPECT_EQ(entries, 1u) << input;
+    EXPECT_EQ(after.f_bfree, before.f_bfree) << input;
   }
-  dir.Write("in.txt", std::string(3 << 20, '\xc4'));
-  dir.Write("small/out.txt", "old");
-  struct statvfs before {};
-  statvfs(dir.File("small").c_str(), &before);
-  RunResult result = RunPex(dir, "in.txt\nsmall/out.txt\nO\n\n");
-  struct statvfs after {};
-  statvfs(dir.File("small").c_str(), &after);
-  std::string old = dir.Read("small/out.txt");
-  std::size_t entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.File("small"))) {
-    (void)entry;
-    ++entries;
-  }
-  umount(dir.File("small").c_str());
-  EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Exists("small/out.txt", "O") +
-                               Working() + CannotWrite("small/out.txt", "No space left on device") +
-                               AskInput());
-  EXPECT_EQ(old, "old");
-  EXPECT_EQ(entries, 1u);
-  EXPECT_EQ(after.f_bfree, before.f_bfree);
 }
 
 TEST(PexBinaryTest, ClosedStandardInputEndsCleanly) {
