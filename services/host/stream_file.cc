@@ -2,24 +2,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <vector>
-
 #include "services/file_names.h"
+#include "services/host/extended_attributes.h"
+#include "services/host/output_target.h"
 #include "services/host/unfinished_file.h"
 
 namespace morvenix {
 namespace {
 
-constexpr char kAccessAcl[] = "system.posix_acl_access";
 constexpr std::size_t kWriteBehind = std::size_t{8} << 20;
 
 std::size_t PageSize() {
@@ -30,75 +24,6 @@ std::size_t PageSize() {
   return size;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  std::string directory(SplitName(path).directory);
-  return directory.empty() ? std::string(".") : directory;
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-// The descriptor of this process that `path` names as an entry of its
-// descriptor directory in /proc (which /dev/fd, /dev/stdout and the like lead
-// to); -1 for a path that names none.
-int DescriptorEntry(const std::string& path) {
-  NameParts parts = SplitName(path);
-  if (!AllDigits(parts.last)) return -1;
-  std::string directory(parts.directory.empty() ? std::string_view(".") : parts.directory);
-  char real[PATH_MAX];
-  if (realpath(directory.c_str(), real) == nullptr) return -1;
-  const std::string pid = std::to_string(getpid());
-  const std::string own = "/proc/" + pid + "/fd";
-  const std::string task = "/proc/" + pid + "/task/";
-  std::string found = real;
-  bool ours = found == own || (found.compare(0, task.size(), task) == 0 && found.size() > 3 &&
-                               found.compare(found.size() - 3, 3, "/fd") == 0);
-  return ours ? std::atoi(std::string(parts.last).c_str()) : -1;
-}
-
-// Follows symbolic links from `path` to the file they finally name, which
-// need not exist. `descriptor` becomes the open descriptor met on the way, if
-// one is, and the path stops there.
-HostError ResolveLinks(std::string& path, int& descriptor) {
-  descriptor = -1;
-  for (int hops = 0; hops < 40; ++hops) {
-    descriptor = DescriptorEntry(path);
-    if (descriptor >= 0) return HostError{};
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return HostError{};
-    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = readlink(path.c_str(), link.data(), link.size());
-    if (n < 0) return HostError::Last();
-    if (static_cast<std::size_t>(n) == link.size()) return HostError{ENAMETOOLONG};
-    link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : std::string(SplitName(path).directory) + link;
-  }
-  return HostError{ELOOP};
-}
-
-// A name for a new file beside `base` in `directory`, hidden and unlikely to
-// be taken.
-std::string HiddenName(const std::string& directory, std::string_view base, unsigned long& seed) {
-  seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-  char suffix[9];
-  for (int i = 0; i < 8; ++i)
-    suffix[i] = "0123456789abcdefghijklmnopqrstuv"[(seed >> (i * 5 + 20)) & 31];
-  suffix[8] = '\0';
-  // Names stay well inside the usual 255-byte limit.
-  return directory + "." + std::string(base.substr(0, 200)) + "." + suffix + "~";
-}
-
-unsigned long Seed() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
-}
-
 // The permissions a file made by `>` gets: 0666 less the umask.
 mode_t NewFileMode() {
   mode_t mask = umask(0);
@@ -107,44 +32,6 @@ mode_t NewFileMode() {
 }
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// The names of the extended attributes of `path` (or of `fd` when it is not
-// -1); empty when it has none or they cannot be listed.
-std::vector<std::string> AttributeNames(const std::string& path, int fd) {
-  std::vector<std::string> names;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    ssize_t size = fd >= 0 ? flistxattr(fd, nullptr, 0) : listxattr(path.c_str(), nullptr, 0);
-    if (size <= 0) return names;
-    std::string list(static_cast<std::size_t>(size), '\0');
-    size = fd >= 0 ? flistxattr(fd, list.data(), list.size())
-                   : listxattr(path.c_str(), list.data(), list.size());
-    if (size < 0 && errno == ERANGE) continue;
-    if (size <= 0) return names;
-    list.resize(static_cast<std::size_t>(size));
-    for (std::size_t at = 0; at < list.size();) {
-      std::size_t end = list.find('\0', at);
-      if (end == std::string::npos) end = list.size();
-      if (end > at) names.push_back(list.substr(at, end - at));
-      at = end + 1;
-    }
-    return names;
-  }
-  return names;
-}
-
-bool AttributeValue(const std::string& path, const std::string& name, std::string& value) {
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    ssize_t size = getxattr(path.c_str(), name.c_str(), nullptr, 0);
-    if (size < 0) return false;
-    value.assign(static_cast<std::size_t>(size), '\0');
-    size = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-    if (size < 0 && errno == ERANGE) continue;
-    if (size < 0) return false;
-    value.resize(static_cast<std::size_t>(size));
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -237,7 +124,8 @@ bool ReplacementFile::Begin(const std::string& path) {
   target_ = path;
   if (target_.empty()) return Fail(HostError{ENOENT});
   int descriptor = -1;
-  if (HostError error = ResolveLinks(target_, descriptor); error.failed()) return Fail(error);
+  if (HostError error = ResolveOutputTarget(target_, descriptor); error.failed())
+    return Fail(error);
   if (descriptor >= 0) return BeginDirect(descriptor);
   struct stat st {};
   if (stat(target_.c_str(), &st) == 0) {
@@ -286,7 +174,7 @@ bool ReplacementFile::CreateNew() {
       return Fail(HostError::Last());
     }
   }
-  unsigned long seed = Seed();
+  unsigned long seed = HiddenNameSeed();
   std::string prefix(SplitName(target_).directory);
   std::string_view base = SplitName(target_).last;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -350,15 +238,7 @@ void ReplacementFile::CopyAttributes() {
   (void)!fchmod(fd_.get(), old_mode_);
   // The ACL comes with the attributes, after the mode: with an ACL the
   // mode's group bits show its mask, which must not become the group's own.
-  bool had_acl = false;
-  for (const std::string& name : AttributeNames(target_, -1)) {
-    std::string value;
-    if (!AttributeValue(target_, name, value)) continue;
-    had_acl = had_acl || name == kAccessAcl;
-    (void)!fsetxattr(fd_.get(), name.c_str(), value.data(), value.size(), 0);
-  }
-  // One the directory's default ACL gave the new file is not the old one's.
-  if (!had_acl && fremovexattr(fd_.get(), kAccessAcl) == 0) (void)!fchmod(fd_.get(), old_mode_);
+  CopyExtendedAttributes(target_, fd_.get(), old_mode_);
 }
 
 HostError ReplacementFile::PutInPlace() {
@@ -379,7 +259,7 @@ HostError ReplacementFile::PutInPlace() {
   // A link cannot replace a file: the new file gets a hidden name for the
   // moment of the rename, with the ending signals held off meanwhile.
   unfinished_file::EndingSignalsHeld held;
-  unsigned long seed = Seed();
+  unsigned long seed = HiddenNameSeed();
   std::string prefix(SplitName(target_).directory);
   std::string_view base = SplitName(target_).last;
   for (int attempt = 0; attempt < 100; ++attempt) {
