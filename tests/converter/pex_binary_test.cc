@@ -69,6 +69,8 @@ TEST(PexBinaryTest, EndOfInputAtAnyPrompt) {
       {"in the middle of a name", "in.t", Title() + AskInput() + AskOutput()},
       {"at the overwrite question", "in.txt\nout.txt\n",
        Title() + AskInput() + AskOutput() + Exists("out.txt", "T") + AskOutput()},
+      {"after keys the question drops", "in.txt\nout.txt\nxyz",
+       Title() + AskInput() + AskOutput() + Exists("out.txt", "T") + AskOutput()},
       {"in the middle of the answer", "in.txt\nout.txt\nO",
        Title() + AskInput() + AskOutput() + Exists("out.txt", "T") + AskOutput()},
       {"at the table screen", "/T\n", Title() + AskInput() + Table() + Title() + AskInput()},
