@@ -271,6 +271,26 @@ TEST(PexBinaryTest, ConvertsUnderAnAddressSpaceLimit) {
   EXPECT_EQ(dir.Snapshot().size(), 2u);
 }
 
+// Under a limit of one process for its user pex still converts: it starts
+// no thread, which would count as one more.
+TEST(PexBinaryTest, ConvertsUnderAProcessLimit) {
+  if (geteuid() != 0) GTEST_SKIP() << "a user of the test's own needs root";
+  TempDir dir;
+  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
+  dir.Write("out.txt", "old");
+  ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(dir.File("out.txt").c_str(), 65534, 65534), 0);
+  RunResult result = RunPex(dir, "in.txt\nout.txt\nO\n\n",
+                            {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                             "/usr/bin/prlimit", "--nproc=1"},
+                            // A sanitizer's leak check stops the world with a new process.
+                            {"ASAN_OPTIONS=detect_leaks=0"});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(dir.Read("out.txt"), "+=+\r\n");
+  EXPECT_EQ(dir.Snapshot().size(), 2u);
+}
+
 // Writes `bytes` into the FIFO once a reader has opened it, until the reader
 // leaves (a broken pipe, ignored) or 20 seconds pass without one.
 void FeedFifo(const std::string& path, const std::string& bytes) {
