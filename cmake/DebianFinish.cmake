@@ -31,15 +31,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(overrides "usr/share/lintian/overrides/${package}")
   file(MAKE_DIRECTORY "${tree}/usr/share/lintian/overrides")
   string(REGEX REPLACE "^/" "" vor "${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_MORVENIX_VOR}")
-  set(programs "")
-  file(GLOB programs RELATIVE "${tree}" "${tree}/usr/bin/*")
   set(text "# The help page quotes a bulletin board network's announcement as it was, spelling included.\n"
-           "${package}: spelling-error-in-binary distrubution distribution [${vor}]\n"
-           "\n"
-           "# Built with -D_FORTIFY_SOURCE=2 -O2; no call's buffer size is known yet unproven, so no _chk function is linked.\n")
-  foreach(program IN LISTS programs)
-    string(APPEND text "${package}: hardening-no-fortify-functions [${program}]\n")
-  endforeach()
+           "${package}: spelling-error-in-binary distrubution distribution [${vor}]\n")
   file(WRITE "${tree}/${overrides}" ${text})
   file(CHMOD "${tree}/${overrides}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   file(MD5 "${tree}/${overrides}" sum)

@@ -12,8 +12,8 @@ ConversionResult Failed(ConversionResult::Failure failure, const std::string& re
 
 }  // namespace
 
-ConversionResult ConvertFile(FileSystem& files, std::string_view input_name,
-                             std::string_view output_name, const ConversionBuffers& buffers,
+ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
+                             const FileName& output_name, const ConversionBuffers& buffers,
                              LineConverter::Kernel kernel) {
   using Failure = ConversionResult::Failure;
   Text reason;

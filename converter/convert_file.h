@@ -7,10 +7,12 @@
 // but reading and writing lines one at a time (with their copies) would cost
 // far more than the conversion itself, limit a line to the longest text, and
 // empty an existing output before a single byte of it is known to succeed.
-// Instead the bytes flow through two buffers on each side, the line rules are
-// kept as one bit of state between pieces (line_converter.h), and a failure
-// to read or write stops the conversion with the system's reason, so that the
-// dialogue can say what went wrong and nothing of the user's is lost.
+// Instead the bytes flow through one big buffer on each side, in one loop on
+// the caller's thread (read a piece, convert it into the output buffer, write
+// that when it is full), the line rules are kept as one bit of state between
+// pieces (line_converter.h), and a failure to read or write stops the
+// conversion with the system's reason, so that the dialogue can say what went
+// wrong and nothing of the user's is lost.
 #ifndef MORVENIX_CONVERTER_CONVERT_FILE_H_
 #define MORVENIX_CONVERTER_CONVERT_FILE_H_
 
@@ -43,8 +45,8 @@ struct ConversionBuffers {
 // (names as typed, mapped by `files`), by the conversion table and the line
 // rules of line_converter.h. On a failure to open, read, create or write, the
 // conversion stops and an existing output is left as it was.
-ConversionResult ConvertFile(FileSystem& files, std::string_view input_name,
-                             std::string_view output_name, const ConversionBuffers& buffers = {},
+ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
+                             const FileName& output_name, const ConversionBuffers& buffers = {},
                              LineConverter::Kernel kernel = LineConverter::BestKernel());
 
 }  // namespace morvenix

@@ -18,6 +18,36 @@ constexpr int kMiddleDot = 250;
 // "08·05·91", the separators being code page 437's raised middle dot.
 Text ReleaseDate() { return "08" + CharText(kMiddleDot) + "05" + CharText(kMiddleDot) + "91"; }
 
+// A name read at a prompt, with the bytes it was typed in.
+FileName ReadName(Console& console) {
+  Text text = console.ReadLine();
+  return FileName(text, console.LineHostBytes());
+}
+
+// The overwrite question's answer from keys that are no person's: a whole
+// line, up to its LF (a CR before it dropped). Only a line that is exactly
+// "O" or "o" overwrites; any other, and the end of the input (also after an
+// "O" whose line never ended), means "T".
+Text AnswerLine(Console& console) {
+  Text line;
+  bool other = false;  // a key that is no character, or a line too long to be "O"
+  for (;;) {
+    int key = console.PollKey();
+    if (key == 0) {
+      if (!console.WaitForKey()) return "T";
+      continue;
+    }
+    if (key == LfCode) break;
+    if (key < 0 || line.size() > 2) {
+      other = true;
+    } else {
+      line += static_cast<char>(key);
+    }
+  }
+  if (!line.empty() && line.back() == CrCode) line.pop_back();
+  return !other && (line == "O" || line == "o") ? Text("O") : Text("T");
+}
+
 class Converter {
  public:
   explicit Converter(Context& context)
@@ -31,16 +61,16 @@ class Converter {
     ShowTitle(console_, identity_);
     for (;;) {
       console_.PrintText(kAskInput);
-      Text input = console_.ReadLine();
-      if (Upper(input) == kTableCommand) {
+      FileName input = ReadName(console_);
+      if (Upper(input.text) == kTableCommand) {
         console_.ClearScreen();
         ShowTable(console_, rule_line_);
         console_.ClearScreen();
         ShowTitle(console_, identity_);
         continue;
       }
-      if (input.empty()) console_.EndProgram(0);
-      Text output;
+      if (input.text.empty()) console_.EndProgram(0);
+      FileName output(EmptyText);
       if (!AskOutput(input, output)) continue;
       Convert(input, output);
     }
@@ -50,15 +80,15 @@ class Converter {
   // Asks for the output name until it may be written: false when the input
   // has gone missing (after its message), and the program ends at an empty
   // name.
-  bool AskOutput(const Text& input, Text& output) {
+  bool AskOutput(const FileName& input, FileName& output) {
     for (;;) {
       console_.PrintText(kAskOutput);
-      output = console_.ReadLine();
-      if (output.empty()) console_.EndProgram(0);
+      output = ReadName(console_);
+      if (output.text.empty()) console_.EndProgram(0);
       if (files_.FileExists(input) == False) {
         console_.PrintLine(EmptyText);
         console_.PrintText(" > Input File (");
-        console_.PrintText(input);
+        console_.PrintText(input.text);
         console_.PrintLine(") cannot be found.  Try again.");
         console_.PrintLine(EmptyText);
         return false;
@@ -66,19 +96,26 @@ class Converter {
       if (files_.FileExists(output) == False) return true;
       console_.PrintLine(EmptyText);
       console_.PrintText(" > Output File (");
-      console_.PrintText(output);
+      console_.PrintText(output.text);
       console_.PrintText(") already exists. (O)verwrite, (T)ry again? : ");
       Text answer;
-      InpCap(console_, "OT", answer, "T");
+      if (console_.KeyboardIsTerminal()) {
+        InpCap(console_, "OT", answer, "T");
+      } else {
+        answer = AnswerLine(console_);
+      }
       console_.PrintLine(answer);
       if (answer == "O") return true;
       console_.PrintLine(EmptyText);
     }
   }
 
-  void Convert(const Text& input, const Text& output) {
+  void Convert(const FileName& input, const FileName& output) {
     console_.PrintLine(EmptyText);
     console_.PrintText(" > Working");
+    // The output may be standard output itself: what the dialogue wrote comes
+    // first.
+    console_.FlushOutput();
     ConversionResult result = ConvertFile(files_, input, output);
     if (!result.ok()) {
       // The " > Working" line stays; the message goes below it, in the form of
@@ -86,7 +123,7 @@ class Converter {
       bool input_failed = result.failure == ConversionResult::Failure::kInput;
       console_.PrintLine(EmptyText);
       console_.PrintText(input_failed ? " > Input File (" : " > Output File (");
-      console_.PrintText(input_failed ? input : output);
+      console_.PrintText(input_failed ? input.text : output.text);
       console_.PrintText(input_failed ? ") cannot be read: " : ") cannot be written: ");
       console_.PrintText(result.reason);
       console_.PrintLine(".  Try again.");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/cp437.h"
+
 namespace morvenix {
 
 void Console::PutText(std::string_view text, int row, int column, int attribute) {
@@ -70,8 +72,11 @@ void Console::PrintNumber(LongInteger value) {
 Text Console::ReadLine() {
   Text line = ReadKeyboardLine(kLineInputLimit);
   column_count_ = 0;
+  last_line_ = line;
   return line;
 }
+
+std::string Console::LineHostBytes() const { return Cp437ToUtf8(last_line_); }
 
 void Console::EndProgram(int status) {
   if (!Flush()) output_failed_ = true;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "services/keys.h"
@@ -124,6 +125,23 @@ class Console {
     exit_data_ = data;
   }
 
+  // --- Where keys and lines come from ---
+
+  // False when the keys come from a pipe or a file, whose bytes are the keys
+  // in order, rather than from a person at a terminal; a question that can
+  // destroy data then takes a whole line as its answer.
+  virtual bool KeyboardIsTerminal() { return true; }
+  // The bytes the line that ReadLine gave last arrived in, before they were
+  // decoded into code page 437, so that a file name typed on it names the
+  // file as typed; where the keyboard keeps no bytes of its own, the line's
+  // characters in UTF-8.
+  virtual std::string LineHostBytes() const;
+  // Writes out what standard output holds back, before the program writes to
+  // the same descriptor by another way (an output file named /dev/stdout).
+  void FlushOutput() {
+    if (!Flush()) output_failed_ = true;
+  }
+
  protected:
   // A run of bytes for cells first_cell onward, all within the screen.
   virtual void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) = 0;
@@ -151,6 +169,7 @@ class Console {
   int kept_column_ = 0;
   Exit exit_ = nullptr;
   void* exit_data_ = nullptr;
+  Text last_line_;
 };
 
 }  // namespace morvenix

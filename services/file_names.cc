@@ -1,15 +1,31 @@
 #include "services/file_names.h"
 
-#include "services/text.h"
+#include "services/cp437.h"
+#include "services/utf8.h"
 
 namespace morvenix {
 namespace {
+
+// The length of the character at the start of `bytes` as the decoder takes
+// it: a whole valid UTF-8 sequence, else one byte.
+std::size_t CharacterLength(std::string_view bytes) {
+  auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = lead < 0x80 ? 1 : Utf8Length(lead);
+  if (length <= 1 || length > bytes.size()) return 1;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!Utf8Continues(lead, k, static_cast<unsigned char>(bytes[k]))) return 1;
+  }
+  return length;
+}
 
 bool GlobMatch(std::string_view p, std::string_view n) {
   // Iterative matching with one backtrack point for the last "*".
   std::size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || UpperChar(p[pi]) == UpperChar(n[ni]))) {
+    if (pi < p.size() && p[pi] == '?') {
+      ++pi;
+      ni += CharacterLength(n.substr(ni));
+    } else if (pi < p.size() && p[pi] != '*' && UpperChar(p[pi]) == UpperChar(n[ni])) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == '*') {
@@ -17,7 +33,8 @@ bool GlobMatch(std::string_view p, std::string_view n) {
       mark = ni;
     } else if (star != std::string_view::npos) {
       pi = star + 1;
-      ni = ++mark;
+      mark += CharacterLength(n.substr(mark));
+      ni = mark;
     } else {
       return false;
     }
@@ -27,6 +44,16 @@ bool GlobMatch(std::string_view p, std::string_view n) {
 }
 
 }  // namespace
+
+FileName::FileName(std::string_view text_in) : text(text_in), host(Cp437ToUtf8(text_in)) {}
+
+std::string HostPrefix(std::string_view host, std::size_t characters) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < characters && at < host.size(); ++i) {
+    at += CharacterLength(host.substr(at));
+  }
+  return std::string(host.substr(0, at));
+}
 
 NameParts SplitName(std::string_view name) {
   std::size_t slash = name.rfind('/');

@@ -3,9 +3,11 @@
 // that it replaces only once it is complete. Abstract, so that tests can put
 // other files in its place; the host's is services/host/posix_files.h.
 //
-// Names are code page 437 texts as the user typed them. A name that matches
-// no file exactly means a file of the same directory whose name differs only
-// in the case of its letters. Nothing here is an error of the programs: a
+// Names are FileNames (file_names.h): the file system gets their host bytes,
+// relative to the current directory. A name that matches no file exactly
+// means a file of the same directory whose name differs only in the case of
+// its ASCII letters, the first such in byte order when there are several.
+// Nothing here is an error of the programs: a
 // failure gives the host's reason in words ("No space left on device") for
 // the caller's message.
 #ifndef MORVENIX_SERVICES_FILES_H_
@@ -13,8 +15,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "services/file_names.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -59,24 +64,61 @@ class OutputFile {
   virtual const Text& reason() const = 0;
 };
 
+// What a host path is, as the file system finds it.
+enum class PathKind {
+  kMissing,        // nothing of that name
+  kFile,           // anything but a directory, symbolic links followed
+  kDirectory,      // a directory, symbolic links followed
+  kLinkToNothing,  // a symbolic link whose target does not exist
+};
+
+// The file system in two layers, as leveldb's Env: the DOS rules of names
+// (the existence test with wildcards, the case rule) are kept here once, over
+// a few primitives on host paths that each host gives. The host's is
+// NewPosixFileSystem (services/host/posix_files.h); the tests' is
+// MemoryFileSystem (services/testing/memory_files.h).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // --- By the DOS rules, for the programs ---
+
   // -1 when the name matches an existing file that is not a directory, 0
   // otherwise (the empty name, a name that cannot be looked up). "?" and "*"
   // in the last part of the name are DOS wildcards; "*.*" matches every file.
-  virtual Integer FileExists(std::string_view name) = 0;
+  Integer FileExists(const FileName& name);
   // Opens the file the name means for reading, in pieces of `buffer_size`
   // bytes (at least 1). Null, with `reason`, when it cannot be opened or is a
   // directory.
-  virtual std::unique_ptr<InputFile> OpenInput(std::string_view name, std::size_t buffer_size,
-                                               Text& reason) = 0;
+  std::unique_ptr<InputFile> OpenInput(const FileName& name, std::size_t buffer_size, Text& reason);
   // Starts a new file for the target the name means, written in buffers of
   // `buffer_size` bytes (at least 1). Null, with `reason`, when it cannot be
-  // created (a read-only or missing directory, a target that is a directory).
-  virtual std::unique_ptr<OutputFile> CreateOutput(std::string_view name, std::size_t buffer_size,
-                                                   Text& reason) = 0;
+  // created (a read-only or missing directory, a target that is a directory,
+  // a file that a shell's `>` could not write either).
+  std::unique_ptr<OutputFile> CreateOutput(const FileName& name, std::size_t buffer_size,
+                                           Text& reason);
+  // The host path of the file a name means: its own bytes when something has
+  // that name, else the first entry of its directory in byte order whose name
+  // differs only in the case of ASCII letters, else its own bytes (for
+  // creating). No wildcards. Empty for a name with a NUL byte, which no host
+  // path can hold: the system would take it only up to the NUL, another file.
+  std::string PathOf(const FileName& name);
+
+  // --- The host's primitives, on host paths ---
+
+  virtual PathKind KindOf(const std::string& path) = 0;
+  // The names of the entries of `directory` ("" for the current one, else
+  // ending in "/"), without "." and "..", in no order; none when it cannot
+  // be read.
+  virtual std::vector<std::string> ListDirectory(const std::string& directory) = 0;
+  // Opens the file at `path` for reading. Null, with `reason`, when it
+  // cannot be opened or is a directory.
+  virtual std::unique_ptr<InputFile> OpenPath(const std::string& path, std::size_t buffer_size,
+                                              Text& reason) = 0;
+  // Starts the new file for the target at `path`, to take its place only on
+  // Commit. Null, with `reason`, when it cannot be made.
+  virtual std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
+                                                 Text& reason) = 0;
 };
 
 }  // namespace morvenix

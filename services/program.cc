@@ -1,5 +1,7 @@
 #include "services/program.h"
 
+#include <algorithm>
+
 #include "services/cp437.h"
 
 namespace morvenix {
@@ -9,13 +11,25 @@ Text Context::CommandTail() const {
   return start == Text::npos ? Text() : command_line.substr(start);
 }
 
-Text CommandLineFromArguments(int argc, const char* const* argv) {
-  Text joined;
+FileName Context::CommandLineName(std::size_t pos, std::size_t count) const {
+  Text text = command_line.substr(std::min(pos, command_line.size()), count);
+  if (command_line_bytes.empty()) return FileName(text);
+  std::string before = HostPrefix(command_line_bytes, pos);
+  std::string through = HostPrefix(command_line_bytes, pos + text.size());
+  return FileName(text, through.substr(before.size()));
+}
+
+std::string CommandLineBytes(int argc, const char* const* argv) {
+  std::string joined;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) joined += ' ';
     joined += argv[i];
   }
-  return Utf8ToCp437(joined);
+  return joined;
+}
+
+Text CommandLineFromArguments(int argc, const char* const* argv) {
+  return Utf8ToCp437(CommandLineBytes(argc, argv));
 }
 
 int RunProgram(const std::function<void()>& program) {

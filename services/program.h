@@ -7,6 +7,7 @@
 
 #include "services/clock.h"
 #include "services/console.h"
+#include "services/file_names.h"
 #include "services/files.h"
 #include "services/text.h"
 #include "services/tone.h"
@@ -28,6 +29,9 @@ struct Context {
   // The command tail without its leading blanks and tabs; case, inner and
   // trailing blanks stay.
   Text CommandTail() const;
+  // The file name that characters [pos, pos + count) of the command line
+  // spell, with the bytes they were given in.
+  FileName CommandLineName(std::size_t pos, std::size_t count) const;
 
   Console& console;
   Clock& clock;
@@ -37,11 +41,17 @@ struct Context {
   // Everything after the program's name, the arguments joined with single
   // blanks and decoded into code page 437.
   Text command_line;
+  // The same arguments' own bytes, joined with single blanks, before
+  // decoding; empty where they are not known (the characters of
+  // command_line in UTF-8 then stand for them).
+  std::string command_line_bytes;
 };
 
 // The command line of a process: its arguments after the program name, joined
 // with single blanks and decoded from UTF-8 into code page 437. Taken whole.
 Text CommandLineFromArguments(int argc, const char* const* argv);
+// Those arguments' own bytes, joined with single blanks.
+std::string CommandLineBytes(int argc, const char* const* argv);
 
 // Runs a program to its end and gives its exit status: the status passed to
 // EndProgram, or 0 when the program returns without it.

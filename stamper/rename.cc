@@ -76,7 +76,13 @@ void PlanRename(Stamper& stamper) {
     return ReportRenameError(stamper, kBadCharacters);
   }
   FileSystem& files = stamper.context.files;
-  if (!files.FileExists(old_name)) return ReportRenameError(stamper, kNoOldFile);
+  // The old name as its bytes were given: working is the command line from
+  // the first character after the command word's place.
+  const Text& command_line = stamper.context.command_line;
+  std::size_t at = command_line.find(working, command_line.size() - stamper.tail.size() + 4);
+  FileName old_file_name =
+      at == Text::npos ? FileName(old_name) : stamper.context.CommandLineName(at, blank);
+  if (!files.FileExists(old_file_name)) return ReportRenameError(stamper, kNoOldFile);
   Text old_extension = ExtensionOf(old_file);
 
   std::size_t period = pattern.find('.');
@@ -108,14 +114,20 @@ void PlanRename(Stamper& stamper) {
   }
   extension = TrimLeft(TrimRight(LeftOf(extension, kExtensionLength)));
 
+  // The new name lives in the old one's directory, spelt as it was given.
+  auto in_directory = [&](const Text& name) {
+    FileName full(directory + name);
+    full.host = HostPrefix(old_file_name.host, directory.size()) + FileName(name).host;
+    return full;
+  };
   Text new_name = base + "." + extension;
-  if (files.FileExists(directory + new_name)) {
+  if (files.FileExists(in_directory(new_name))) {
     if (base.size() == kBaseLength) base.pop_back();
     Text letter;
     Integer counter = Zero;
     for (;;) {
       new_name = base + letter + "." + extension;
-      if (!files.FileExists(directory + new_name)) break;
+      if (!files.FileExists(in_directory(new_name))) break;
       Inc(counter);
       if (counter > kLastLetter) return ReportRenameError(stamper, kAllTaken);
       letter = CharText('A' - One + counter);

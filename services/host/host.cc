@@ -56,6 +56,7 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&)) {
   run.console->SetExit(EndProcess, &run);
   Context context(*run.console, *run.clock, *run.tone, *run.files,
                   CommandLineFromArguments(argc, argv));
+  context.command_line_bytes = CommandLineBytes(argc, argv);
   return RunProgram([&] { program(context); });
 }
 

@@ -1,17 +1,12 @@
-// The files of a POSIX host: names as typed mapped onto host paths, the
-// existence test with DOS rules, and whole files read and written by
-// stream_file.h.
+// The files of a POSIX host: the primitives under the DOS rules of files.h,
+// with whole files read and written by stream_file.h.
 //
-// A code page 437 name reaches the file system encoded as UTF-8, relative to
-// the current directory. When no file has that exact name, an entry of the
-// same directory whose name differs only in the case of its letters is the
-// one meant.
+// A name reaches the file system as its host bytes, relative to the current
+// directory.
 #ifndef MORVENIX_SERVICES_HOST_POSIX_FILES_H_
 #define MORVENIX_SERVICES_HOST_POSIX_FILES_H_
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "services/files.h"
 #include "services/host/host_only.h"
@@ -19,12 +14,6 @@
 namespace morvenix {
 
 std::unique_ptr<FileSystem> NewPosixFileSystem();
-
-// The host path of the file a name means: the exact name when it exists, else
-// the one entry of its directory that differs only in case, else the exact
-// name (for creating). No wildcards. Empty for a name with a NUL byte, which
-// no host path can hold.
-std::string HostPath(std::string_view name);
 
 }  // namespace morvenix
 

@@ -1,20 +1,17 @@
-// The host's InputFile and OutputFile: whole files as byte streams in big
-// page-aligned buffers, for copying a file of any size in a small constant
-// amount of memory, each with a thread that reads or writes one buffer while
-// the caller works on the other.
+// The host's InputFile and OutputFile: whole files as byte streams through
+// one big page-aligned buffer each, read and written on the caller's thread,
+// for copying a file of any size in a small constant amount of memory.
 //
-// Names are code page 437 texts, mapped to host paths as posix_files.h says.
-// No failure is reported here: each class keeps the system's reason ("No
-// space left on device") for its caller's message.
+// Paths here are host paths, already mapped from the names as typed
+// (posix_files.h). No failure is reported here: each class keeps the system's
+// reason ("No space left on device") for its caller's message.
 #ifndef MORVENIX_SERVICES_HOST_STREAM_FILE_H_
 #define MORVENIX_SERVICES_HOST_STREAM_FILE_H_
 
-#include <condition_variable>
+#include <sys/types.h>
+
 #include <cstddef>
-#include <mutex>
 #include <string>
-#include <string_view>
-#include <thread>
 
 #include "services/files.h"
 #include "services/host/file_descriptor.h"
@@ -23,8 +20,9 @@
 
 namespace morvenix {
 
-// Memory that starts on a page boundary, zero-filled, at least `size` bytes.
-// Throws std::bad_alloc when the system has none.
+// Memory that starts on a page boundary, zero-filled: `size` bytes where the
+// system has them, else the largest power-of-two share of them (down to one
+// page) that it gives, else none.
 class PageBuffer {
  public:
   explicit PageBuffer(std::size_t size);
@@ -32,115 +30,123 @@ class PageBuffer {
   PageBuffer(const PageBuffer&) = delete;
   PageBuffer& operator=(const PageBuffer&) = delete;
 
+  // False when the system gave no memory at all.
+  bool valid() const { return data_ != nullptr; }
   char* data() const { return data_; }
-  // The size asked for.
+  // The bytes usable: the size asked for, or less when memory was short.
   std::size_t size() const { return size_; }
 
  private:
-  char* data_;
-  std::size_t size_;
-  std::size_t mapped_;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;
 };
 
-// Reads one file from its first byte to its end in pieces of two buffers: a
-// reader thread fills one while the caller works on the other.
+// Reads one file from its first byte to its end in pieces of one buffer.
 class StreamInput : public InputFile {
  public:
-  // Each of the two buffers holds `buffer_size` bytes (at least 1).
+  // The buffer holds `buffer_size` bytes (at least 1), or less when memory
+  // is short.
   explicit StreamInput(std::size_t buffer_size = kStreamBufferSize);
-  ~StreamInput() override;
   StreamInput(const StreamInput&) = delete;
   StreamInput& operator=(const StreamInput&) = delete;
 
-  // Opens the file the name means for reading. False, with reason(), when it
-  // cannot be opened or is a directory.
-  bool Open(std::string_view name);
+  // Opens the file at `path` for reading. False, with reason(), when it
+  // cannot be opened, is a directory, or no memory is left for the buffer.
+  bool Open(const std::string& path);
   bool Next(std::string_view& piece) override;
   std::size_t size() const override { return size_; }
   const Text& reason() const override { return reason_; }
 
  private:
-  struct Slot {
-    enum State { kFree, kFilled } state = kFree;
-    std::size_t size = 0;
-    HostError error;
-  };
-  void ReadLoop();
-  // Fills one buffer as far as the file goes.
-  HostError Fill(char* buffer, std::size_t capacity, std::size_t& size);
-
-  PageBuffer buffers_[2];
-  Slot slots_[2];
+  PageBuffer buffer_;
   FileDescriptor fd_;
   std::size_t size_ = 0;
-  int next_ = 0;          // the slot Next gives out next
-  bool holding_ = false;  // the caller has the other slot
+  bool ended_ = false;
   Text reason_;
-
-  std::thread reader_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stopping_ = false;
 };
 
-// Writes a new file in place of a target, in two buffers that are filled and
-// written in turn: while the caller fills one, a writer thread writes the
-// other. The bytes go to a new file in the target's directory, which replaces
-// the target only in Commit, so that a failure at any point leaves an existing
-// target as it was (also when it is the file being read). A symbolic link is
-// kept: its final target is replaced. A target that exists and is no regular
-// file (a device, a pipe) is written directly.
+// How a ReplacementFile makes its new file; tests take the second way on
+// file systems that offer the first.
+enum class NewFileKind {
+  kUnnamedWhereOffered,  // O_TMPFILE, else a private name
+  kPrivateName,          // always a hidden name of mode 0600
+};
+
+// Writes a new file in place of a target as the most careful Unix tools do,
+// never doing more than a shell's `>` into the target would be allowed:
+// - A target that stands for an open descriptor (/dev/stdout, /dev/fd/N,
+//   /proc/self/fd/N) writes to that descriptor, at its offset or appending as
+//   it does; any other target that is no regular file (a device, a pipe, a
+//   terminal) is opened and written directly. Nothing behind is truncated.
+// - A regular file that the user may not write is refused with the system's
+//   reason, as `>` would be.
+// - Otherwise the bytes go to a new file beside the target (the final target
+//   of a symbolic link) that has no name (or a hidden private one) until
+//   Commit gives it the target's mode, owner, group, ACLs and extended
+//   attributes, flushes it to disk, puts it in the target's place by rename
+//   and flushes the directory. A failure at any point leaves an existing
+//   target as it was, also when it is the file being read, and no new file.
+//   The flush is for replacements, where a crash must leave the old content
+//   or the new: a file that did not exist before is written as `cat > new`
+//   writes it, at the speed of the page cache.
 class ReplacementFile : public OutputFile {
  public:
-  // Each of the two buffers holds `buffer_size` bytes (at least 1).
-  explicit ReplacementFile(std::size_t buffer_size = kStreamBufferSize);
+  // The buffer holds `buffer_size` bytes (at least 1), or less when memory
+  // is short.
+  explicit ReplacementFile(std::size_t buffer_size = kStreamBufferSize,
+                           NewFileKind kind = NewFileKind::kUnnamedWhereOffered);
   // Without a successful Commit the new file is removed and the target stays.
   ~ReplacementFile() override;
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the new file for the target the name means. False, with
-  // reason(), when it cannot be created (a read-only or missing directory, a
-  // target that is a directory).
-  bool Begin(std::string_view name);
-  // Space set aside in advance also makes the writes faster.
+  // Starts the new file for the target at `path`. False, with reason(), when
+  // it cannot be made (a read-only or missing directory, a target that is a
+  // directory or may not be written, no memory for the buffer).
+  bool Begin(const std::string& path);
+  // Space set aside in advance also makes the writes faster; what is not
+  // used is given back in Commit.
   bool Reserve(std::size_t bytes) override;
-  char* buffer() override { return buffers_[current_].data(); }
-  std::size_t capacity() const override { return buffers_[current_].size(); }
-  // The bytes go to the writer thread; the other buffer becomes current once
-  // it is free.
+  char* buffer() override { return buffer_.data(); }
+  std::size_t capacity() const override { return buffer_.size(); }
   bool Submit(std::size_t size) override;
-  // The new file gets the old target's permissions and owner.
   bool Commit() override;
   const Text& reason() const override { return reason_; }
 
+  // Whether the new file has a name while it is written (for tests).
+  bool named_while_written() const { return !temporary_.empty(); }
+
  private:
-  void WriteLoop();
-  // Stops the writer thread after its last write; the failure it met.
-  HostError StopWriter();
+  // Opens the descriptor or the device the target stands for.
+  bool BeginDirect(int descriptor);
+  // Makes the new file beside the target.
+  bool CreateNew();
+  // Gives the new file what the old one had.
+  void CopyAttributes();
+  // Puts the new file where the target is.
+  HostError PutInPlace();
   // Closes and removes the new file.
   void Abandon();
   bool Fail(HostError error);
 
-  PageBuffer buffers_[2];
-  int current_ = 0;
+  PageBuffer buffer_;
+  NewFileKind kind_;
   FileDescriptor fd_;
   bool direct_ = false;    // the target itself is written
   bool replaces_ = false;  // an existing regular file is replaced
-  unsigned mode_ = 0;
-  unsigned owner_ = 0;
-  unsigned group_ = 0;
+  bool unnamed_ = false;   // the new file has no name yet
+  mode_t old_mode_ = 0;
+  uid_t old_owner_ = 0;
+  gid_t old_group_ = 0;
+  bool needs_flush_ = false;  // old content is at stake: flushed before the rename
+  std::size_t written_ = 0;
+  std::size_t started_ = 0;  // bytes whose way to the disk has started
+  std::size_t reserved_ = 0;
   std::string target_;
-  std::string temporary_;
+  std::string temporary_;  // the new file's name while it is written, if any
+  HostError failure_;
   Text reason_;
-
-  std::thread writer_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int queued_ = -1;  // the buffer waiting for or in its write, or -1
-  std::size_t queued_size_ = 0;
-  bool stopping_ = false;
-  HostError write_error_;
 };
 
 }  // namespace morvenix

@@ -26,22 +26,42 @@ void AppendMove(std::string& out, int count, char direction) {
 
 }  // namespace
 
-LineEditor::LineEditor(std::size_t limit, const std::vector<Text>& history, bool moves)
+LineEditor::Answer LineEditor::Answer::Of(const Text& text) {
+  Answer answer{text, {}};
+  for (char c : text) answer.bytes.emplace_back(1, c);
+  return answer;
+}
+
+std::string LineEditor::Answer::HostBytes() const {
+  std::string host;
+  for (const std::string& b : bytes) host += b;
+  return host;
+}
+
+LineEditor::LineEditor(std::size_t limit, const std::vector<Answer>& history, bool moves)
     : limit_(limit), history_(history), moves_(moves), entry_(history.size()) {}
 
-LineEditor::Outcome LineEditor::Press(int key) {
+void LineEditor::Erase(std::size_t from, std::size_t count) {
+  count = std::min(count, line_.text.size() - from);
+  line_.text.erase(from, count);
+  auto first = line_.bytes.begin() + static_cast<std::ptrdiff_t>(from);
+  line_.bytes.erase(first, first + static_cast<std::ptrdiff_t>(count));
+}
+
+LineEditor::Outcome LineEditor::Press(int key, std::string_view bytes) {
+  const Text& text = line_.text;
   switch (key) {
     case keys::kEnter:
     case '\n':
       return Outcome::kDone;
     case kCtrlD:
-      if (text_.empty()) return Outcome::kEnded;
+      if (text.empty()) return Outcome::kEnded;
       [[fallthrough]];
     case keys::kDelete:
-      if (moves_ && cursor_ < text_.size()) text_.erase(cursor_, 1);
+      if (moves_ && cursor_ < text.size()) Erase(cursor_, 1);
       return Outcome::kEditing;
     case keys::kBackspace:
-      if (cursor_ > 0) text_.erase(--cursor_, 1);
+      if (cursor_ > 0) Erase(--cursor_, 1);
       return Outcome::kEditing;
     case keys::kLeft:
     case kCtrlB:
@@ -49,7 +69,7 @@ LineEditor::Outcome LineEditor::Press(int key) {
       return Outcome::kEditing;
     case keys::kRight:
     case kCtrlF:
-      if (moves_ && cursor_ < text_.size()) ++cursor_;
+      if (moves_ && cursor_ < text.size()) ++cursor_;
       return Outcome::kEditing;
     case keys::kHome:
     case kCtrlA:
@@ -57,21 +77,21 @@ LineEditor::Outcome LineEditor::Press(int key) {
       return Outcome::kEditing;
     case keys::kEnd:
     case kCtrlE:
-      cursor_ = text_.size();
+      cursor_ = text.size();
       return Outcome::kEditing;
     case kCtrlU:
-      text_.erase(0, cursor_);
+      Erase(0, cursor_);
       cursor_ = 0;
       return Outcome::kEditing;
     case kCtrlK:
-      if (moves_) text_.erase(cursor_);
+      if (moves_) Erase(cursor_, text.size() - cursor_);
       return Outcome::kEditing;
     case kCtrlW: {
       // As a shell's Ctrl-W: the blanks before the cursor, then the word.
       std::size_t from = cursor_;
-      while (from > 0 && text_[from - 1] == ' ') --from;
-      while (from > 0 && text_[from - 1] != ' ') --from;
-      text_.erase(from, cursor_ - from);
+      while (from > 0 && text[from - 1] == ' ') --from;
+      while (from > 0 && text[from - 1] != ' ') --from;
+      Erase(from, cursor_ - from);
       cursor_ = from;
       return Outcome::kEditing;
     }
@@ -85,17 +105,20 @@ LineEditor::Outcome LineEditor::Press(int key) {
       break;
   }
   if (key < 32 || key > 255) return Outcome::kEditing;
-  if (text_.size() >= limit_) return Outcome::kRefused;
-  text_.insert(cursor_++, 1, static_cast<char>(key));
+  if (text.size() >= limit_) return Outcome::kRefused;
+  auto at = static_cast<std::ptrdiff_t>(cursor_);
+  line_.bytes.insert(line_.bytes.begin() + at,
+                     bytes.empty() ? std::string(1, static_cast<char>(key)) : std::string(bytes));
+  line_.text.insert(cursor_++, 1, static_cast<char>(key));
   return Outcome::kEditing;
 }
 
 void LineEditor::Recall(std::size_t entry) {
-  if (entry_ == history_.size()) draft_ = text_;
+  if (entry_ == history_.size()) draft_ = line_;
   entry_ = entry;
-  text_ = entry_ == history_.size() ? draft_ : history_[entry_];
-  if (text_.size() > limit_) text_.resize(limit_);
-  cursor_ = text_.size();
+  line_ = entry_ == history_.size() ? draft_ : history_[entry_];
+  if (line_.text.size() > limit_) Erase(limit_, line_.text.size() - limit_);
+  cursor_ = line_.text.size();
 }
 
 void AppendLineChange(std::string& out, const Text& shown, std::size_t shown_cursor,

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/host/host_only.h"
@@ -26,35 +27,52 @@ class LineEditor {
     kEnded,    // Ctrl-D on an empty line: the end of input, the line is empty
   };
 
+  // A line as edited: its code page 437 characters, and for each character
+  // the bytes its key arrived in, so that a file name keeps the bytes it was
+  // typed in (a character that code page 437 lacks shows as "?", but its
+  // bytes stay its own).
+  struct Answer {
+    Text text;
+    std::vector<std::string> bytes;  // one entry per character of text
+
+    // A line of characters that are their own bytes.
+    static Answer Of(const Text& text);
+    std::string HostBytes() const;
+    bool operator==(const Answer&) const = default;
+  };
+
   // A line of at most `limit` characters. `history` holds the run's earlier
   // answers, oldest first, for Up and Down; it must outlive the editor.
   // Without `moves` (a terminal that cannot move its cursor) the cursor stays
   // at the line's end: the keys that move it, Delete and Ctrl-K do nothing.
-  LineEditor(std::size_t limit, const std::vector<Text>& history, bool moves);
+  LineEditor(std::size_t limit, const std::vector<Answer>& history, bool moves);
 
   // Printable keys (32 to 255) insert at the cursor; Left, Right, Home, End,
   // Ctrl-A, Ctrl-E, Ctrl-B and Ctrl-F move; Backspace, Delete and Ctrl-D
   // remove; Ctrl-U, Ctrl-K and Ctrl-W cut before the cursor, after it and the
   // word before it; Up and Down recall the history. Enter or LF ends the
-  // line. Other keys change nothing.
-  Outcome Press(int key);
+  // line. Other keys change nothing. `bytes` are the bytes the key arrived
+  // in, kept with a character it inserts (none: the character's own byte).
+  Outcome Press(int key, std::string_view bytes = {});
 
-  const Text& text() const { return text_; }
+  const Text& text() const { return line_.text; }
+  const Answer& answer() const { return line_; }
   // Characters before the cursor, 0 to text().size().
   std::size_t cursor() const { return cursor_; }
 
  private:
   void Recall(std::size_t entry);
+  void Erase(std::size_t from, std::size_t count);
 
   const std::size_t limit_;
-  const std::vector<Text>& history_;
+  const std::vector<Answer>& history_;
   const bool moves_;
-  Text text_;
+  Answer line_;
   std::size_t cursor_ = 0;
   // The history entry shown; history_.size() for the line being typed, kept
   // in draft_ while an earlier one is shown.
   std::size_t entry_;
-  Text draft_;
+  Answer draft_;
 };
 
 // Where the echo of a line stands on the terminal.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "services/cp437.h"
+#include "services/file_names.h"
 #include "services/host/file_descriptor.h"
 #include "services/terminal/line_editor.h"
 #include "services/terminal/screen.h"
@@ -46,6 +47,8 @@ class TerminalConsole : public Console {
   int PollKey() override;
   bool WaitForKey() override;
   void ReportError(std::string_view message) override;
+  bool KeyboardIsTerminal() override { return input_terminal_; }
+  std::string LineHostBytes() const override { return line_bytes_; }
 
  protected:
   void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) override {
@@ -65,6 +68,10 @@ class TerminalConsole : public Console {
   Text Decoded(const std::string& bytes) const {
     return environment_.utf8 ? Utf8ToCp437(bytes) : bytes;
   }
+  // Keeps the bytes of a line whose text is cut to `limit` characters.
+  void KeepLineBytes(const std::string& bytes, std::size_t limit) {
+    line_bytes_ = environment_.utf8 ? HostPrefix(bytes, limit) : bytes.substr(0, limit);
+  }
 
   const TerminalEnvironment environment_;
   termios found_mode_{};
@@ -76,7 +83,8 @@ class TerminalConsole : public Console {
   StandardOutput output_;
   std::optional<bool> monochrome_;
   // The answers given so far, oldest first, for Up and Down.
-  std::vector<Text> history_;
+  std::vector<LineEditor::Answer> history_;
+  std::string line_bytes_;
 };
 
 TerminalConsole::TerminalConsole()
@@ -144,8 +152,10 @@ bool TerminalConsole::WaitForKey() {
 }
 
 Text TerminalConsole::ReadPipedLine(std::size_t limit) {
-  Text line = Decoded(keyboard_.ReadRawLine(kLineBytes).bytes);
+  std::string bytes = keyboard_.ReadRawLine(kLineBytes).bytes;
+  Text line = Decoded(bytes);
   if (line.size() > limit) line.resize(limit);
+  KeepLineBytes(bytes, limit);
   // On the terminal the line is shown as typed.
   output_.Write(output_terminal_ ? line + "\r\n" : Text("\r\n"));
   return line;
@@ -174,7 +184,8 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   std::string out;
   bool entered = false;
   while (keyboard_.WaitForKey()) {
-    LineEditor::Outcome outcome = editor.Press(keyboard_.PollKey());
+    int key = keyboard_.PollKey();
+    LineEditor::Outcome outcome = editor.Press(key, keyboard_.last_key_bytes());
     entered = outcome == LineEditor::Outcome::kDone;
     if (entered || outcome == LineEditor::Outcome::kEnded) break;
     out.clear();
@@ -185,8 +196,10 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
     if (screen) screen_.Send(out);
   }
   // A line the input's end cut short is not acted on.
-  Text line = entered ? editor.text() : Text();
-  if (!line.empty() && (history_.empty() || history_.back() != line)) history_.push_back(line);
+  LineEditor::Answer answer = entered ? editor.answer() : LineEditor::Answer{};
+  const Text& line = answer.text;
+  line_bytes_ = answer.HostBytes();
+  if (!line.empty() && (history_.empty() || history_.back() != answer)) history_.push_back(answer);
   if (screen) {
     out.clear();
     AppendLineChange(out, shown, shown_cursor, line, line.size(), geometry);

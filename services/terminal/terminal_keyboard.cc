@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "services/keys.h"
 
@@ -62,10 +63,12 @@ int TerminalKeyboard::PollKey() {
     if (bytes_.empty() && !Read(0)) break;
     if (!Settle(false, nullptr)) break;
   }
+  last_key_bytes_.clear();
   if (keys_.empty()) return 0;
-  int key = keys_.front();
+  Key key = std::move(keys_.front());
   keys_.pop_front();
-  return key;
+  last_key_bytes_ = std::move(key.bytes);
+  return key.code;
 }
 
 bool TerminalKeyboard::WaitForKey() {
@@ -163,8 +166,8 @@ bool TerminalKeyboard::Settle(bool expect_report, std::optional<CellPosition>* r
       continue;
     }
     std::string continued = key.continues ? ContinuedSequence(bytes_.substr(0, key.length)) : "";
+    if (key.kind == ParsedKey::Kind::kKey) keys_.push_back({key.code, bytes_.substr(0, key.length)});
     bytes_.replace(0, key.length, continued);
-    if (key.kind == ParsedKey::Kind::kKey) keys_.push_back(key.code);
     if (key.kind == ParsedKey::Kind::kCursorReport && expect_report && report) *report = key.report;
     return true;
   }

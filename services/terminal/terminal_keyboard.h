@@ -42,6 +42,9 @@ class TerminalKeyboard {
 
   // A key that is waiting, else 0; reads only bytes already there.
   int PollKey();
+  // The bytes the key that PollKey gave last arrived in (a UTF-8 character's
+  // own bytes, for one), so that a line can keep them.
+  const std::string& last_key_bytes() const { return last_key_bytes_; }
   // Blocks until a key is waiting (true) or the input has ended and none is
   // left (false).
   bool WaitForKey();
@@ -82,7 +85,12 @@ class TerminalKeyboard {
   bool terminal_;
   KeyParserOptions options_;
   std::string bytes_;
-  std::deque<int> keys_;
+  struct Key {
+    int code;
+    std::string bytes;  // as they arrived
+  };
+  std::deque<Key> keys_;
+  std::string last_key_bytes_;
   bool ended_ = false;
   std::int64_t last_byte_ms_ = 0;
   bool signal_keys_ = false;

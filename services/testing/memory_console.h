@@ -33,6 +33,8 @@ class MemoryConsole : public Console {
   // longer shown at the cursor.
   void set_redirected(bool redirected) { redirected_ = redirected; }
   void set_monochrome(bool monochrome) { monochrome_ = monochrome; }
+  // Marks the keys as coming from a pipe rather than a person at a terminal.
+  void set_keyboard_piped(bool piped) { keyboard_piped_ = piped; }
   // Keys for PollKey and ReadLine, in order. A line for ReadLine ends at the
   // key 13 (Enter). When the script runs out the keyboard has ended.
   void Type(std::initializer_list<int> keys);
@@ -62,6 +64,7 @@ class MemoryConsole : public Console {
   void HideCursor() override { cursor_visible_ = false; }
   void ClearScreen() override;
   Integer MonochromeDisplay() override { return monochrome_ ? kTrue : kFalse; }
+  bool KeyboardIsTerminal() override { return !keyboard_piped_; }
   int ScreenRows() override { return kRows; }
   int PollKey() override;
   bool WaitForKey() override;
@@ -85,6 +88,7 @@ class MemoryConsole : public Console {
   bool cursor_visible_ = true;
   bool redirected_ = false;
   bool monochrome_ = false;
+  bool keyboard_piped_ = false;
   bool output_fails_ = false;
   std::string output_;
   std::string errors_;

@@ -9,15 +9,26 @@ namespace {
 
 constexpr char kNoSuchFile[] = "No such file or directory";
 constexpr char kIsADirectory[] = "Is a directory";
+constexpr char kPermissionDenied[] = "Permission denied";
+constexpr char kNoSpace[] = "No space left on device";
+constexpr char kInputOutput[] = "Input/output error";
 
 class MemoryInputFile : public InputFile {
  public:
-  MemoryInputFile(std::string bytes, std::size_t buffer_size)
-      : bytes_(std::move(bytes)), piece_size_(std::max<std::size_t>(buffer_size, 1)) {}
+  MemoryInputFile(std::string bytes, std::size_t buffer_size, std::optional<std::size_t> fail_at)
+      : bytes_(std::move(bytes)),
+        piece_size_(std::max<std::size_t>(buffer_size, 1)),
+        fail_at_(fail_at) {}
 
   bool Next(std::string_view& piece) override {
-    piece = std::string_view(bytes_).substr(std::min(at_, bytes_.size()), piece_size_);
-    at_ += piece.size();
+    std::size_t end = fail_at_ ? std::min(*fail_at_, bytes_.size()) : bytes_.size();
+    std::size_t start = std::min(at_, end);
+    piece = std::string_view(bytes_).substr(start, std::min(piece_size_, end - start));
+    if (piece.empty() && end < bytes_.size()) {
+      reason_ = kInputOutput;
+      return false;
+    }
+    at_ = start + piece.size();
     return true;
   }
   std::size_t size() const override { return bytes_.size(); }
@@ -26,6 +37,7 @@ class MemoryInputFile : public InputFile {
  private:
   std::string bytes_;
   std::size_t piece_size_;
+  std::optional<std::size_t> fail_at_;
   std::size_t at_ = 0;
   Text reason_;
 };
@@ -43,10 +55,19 @@ class MemoryOutputFile : public OutputFile {
   char* buffer() override { return buffer_.data(); }
   std::size_t capacity() const override { return buffer_.size(); }
   bool Submit(std::size_t size) override {
+    if (!reason_.empty()) return false;
+    if (files_.space_) {
+      if (size > *files_.space_) {
+        reason_ = kNoSpace;
+        return false;
+      }
+      *files_.space_ -= size;
+    }
     written_.append(buffer_, 0, size);
     return true;
   }
   bool Commit() override {
+    if (!reason_.empty()) return false;
     files_.files_[target_] = std::move(written_);
     return true;
   }
@@ -80,59 +101,60 @@ bool MemoryFileSystem::IsDirectory(std::string_view name) const {
   });
 }
 
-std::optional<std::string> MemoryFileSystem::Resolve(std::string_view name) const {
-  if (files_.count(std::string(name)) != 0) return std::string(name);
-  NameParts wanted = SplitName(name);
-  for (const auto& [stored, bytes] : files_) {
-    NameParts parts = SplitName(stored);
-    if (parts.directory == wanted.directory && EqualIgnoringCase(parts.last, wanted.last)) {
-      return stored;
-    }
-  }
-  return std::nullopt;
+PathKind MemoryFileSystem::KindOf(const std::string& path) {
+  if (files_.count(path) != 0) return PathKind::kFile;
+  if (IsDirectory(path)) return PathKind::kDirectory;
+  return PathKind::kMissing;
 }
 
-Integer MemoryFileSystem::FileExists(std::string_view name) {
-  if (name.empty()) return kFalse;
-  NameParts wanted = SplitName(name);
-  if (wanted.last.find_first_of("?*") == std::string_view::npos) {
-    return Resolve(name) ? kTrue : kFalse;
-  }
-  for (const auto& [stored, bytes] : files_) {
-    NameParts parts = SplitName(stored);
-    if (parts.directory == wanted.directory && WildcardMatch(wanted.last, parts.last)) return kTrue;
-  }
-  return kFalse;
+std::vector<std::string> MemoryFileSystem::ListDirectory(const std::string& directory) {
+  std::set<std::string> names;
+  auto add = [&](const std::string& path) {
+    if (path.compare(0, directory.size(), directory) != 0 || path.size() == directory.size())
+      return;
+    std::string rest = path.substr(directory.size());
+    names.insert(rest.substr(0, rest.find('/')));
+  };
+  for (const auto& [name, bytes] : files_) add(name);
+  for (const std::string& name : directories_) add(name);
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(std::string_view name,
-                                                       std::size_t buffer_size, Text& reason) {
-  std::optional<std::string> stored = Resolve(name);
-  if (!stored) {
-    reason = IsDirectory(name) ? kIsADirectory : kNoSuchFile;
+std::unique_ptr<InputFile> MemoryFileSystem::OpenPath(const std::string& path,
+                                                      std::size_t buffer_size, Text& reason) {
+  if (files_.count(path) == 0 || vanishing_.count(path) != 0) {
+    reason = IsDirectory(path) ? kIsADirectory : kNoSuchFile;
     return nullptr;
   }
-  return std::make_unique<MemoryInputFile>(files_[*stored], buffer_size);
+  if (unreadable_.count(path) != 0) {
+    reason = kPermissionDenied;
+    return nullptr;
+  }
+  std::optional<std::size_t> fail_at;
+  if (auto found = short_reads_.find(path); found != short_reads_.end()) fail_at = found->second;
+  return std::make_unique<MemoryInputFile>(files_[path], buffer_size, fail_at);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(std::string_view name,
-                                                           std::size_t buffer_size, Text& reason) {
-  if (name.empty()) {
+std::unique_ptr<OutputFile> MemoryFileSystem::CreatePath(const std::string& path,
+                                                         std::size_t buffer_size, Text& reason) {
+  if (path.empty()) {
     reason = kNoSuchFile;
     return nullptr;
   }
-  if (IsDirectory(name)) {
+  if (IsDirectory(path)) {
     reason = kIsADirectory;
     return nullptr;
   }
-  std::string_view directory = SplitName(name).directory;
+  std::string_view directory = SplitName(path).directory;
   if (!directory.empty() && !IsDirectory(directory.substr(0, directory.size() - 1))) {
     reason = kNoSuchFile;
     return nullptr;
   }
-  std::optional<std::string> stored = Resolve(name);
-  return std::make_unique<MemoryOutputFile>(*this, stored ? *stored : std::string(name),
-                                            buffer_size);
+  if (read_only_.count(path) != 0) {
+    reason = kPermissionDenied;
+    return nullptr;
+  }
+  return std::make_unique<MemoryOutputFile>(*this, path, buffer_size);
 }
 
 }  // namespace morvenix

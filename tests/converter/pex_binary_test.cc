@@ -1,6 +1,6 @@
 // The real pex binary with its standard input a pipe, as scripts use it. Its
-// bytes are the keys in order: names end at LF, the answer to a question is
-// one byte with no line end after it.
+// bytes are the keys in order: names end at LF, and so does the answer to the
+// overwrite question, which overwrites only for a line of exactly O or o.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/converter/file_faults.h"
+#include "tests/converter/pex_run.h"
 #include "tests/converter/pex_transcript.h"
 #include "tests/converter/reference_conversion.h"
 #include "tests/support/subprocess.h"
@@ -20,23 +21,10 @@ using testing::PermissionsObeyedCommand;
 using testing::ReferenceConversion;
 using testing::RunBinary;
 using testing::RunOptions;
+using testing::RunPex;
 using testing::RunResult;
 using testing::TempDir;
 using namespace testing::pex;
-
-RunResult RunPex(const TempDir& dir, const std::string& input,
-                 std::vector<std::string> command = {}) {
-  RunOptions options;
-  options.directory = dir.path();
-  options.input = input;
-  std::string binary = PEX_BINARY;
-  if (!command.empty()) {
-    binary = command.front();
-    options.arguments.assign(command.begin() + 1, command.end());
-    options.arguments.push_back(PEX_BINARY);
-  }
-  return RunBinary(binary, options);
-}
 
 const std::string kBoxes = "\xda\xc4\xbf\r\n\xb3\t\xb3\n\xc0\xc4\xd9\r";
 
@@ -50,10 +38,10 @@ TEST(PexBinaryTest, WholeDialogueFromAPipe) {
                             "x "                      // ...x dropped, space bar
                             "missing.txt\nnew.txt\n"  // no such input
                             "in.txt\nout.txt\n"       // out.txt exists...
-                            "T"                       // ...try again
+                            "T\n"                     // ...try again
                             "new.txt\n"               // converted
                             "in.txt\nout.txt\n"       // exists again...
-                            "O"                       // ...overwrite
+                            "O\n"                     // ...overwrite
                             "\n");                    // empty name: the end
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, 0);
@@ -83,6 +71,8 @@ TEST(PexBinaryTest, EndOfInputAtAnyPrompt) {
        Title() + AskInput() + AskOutput() + Exists("out.txt", "T") + AskOutput()},
       {"after keys the question drops", "in.txt\nout.txt\nxyz",
        Title() + AskInput() + AskOutput() + Exists("out.txt", "T") + AskOutput()},
+      {"in the middle of the answer", "in.txt\nout.txt\nO",
+       Title() + AskInput() + AskOutput() + Exists("out.txt", "T") + AskOutput()},
       {"at the table screen", "/T\n", Title() + AskInput() + Table() + Title() + AskInput()},
   };
   for (const EndCase& c : cases) {
@@ -95,6 +85,91 @@ TEST(PexBinaryTest, EndOfInputAtAnyPrompt) {
     EXPECT_EQ(result.output, c.output) << c.name;
     EXPECT_EQ(dir.Read("out.txt"), "old") << c.name;
     EXPECT_EQ(dir.Snapshot().size(), 2u) << c.name;
+  }
+}
+
+// From a pipe the answer is a whole line: a name that starts with "o" or a
+// stray key is no "O", so a batch of conversions never overwrites by
+// accident. Each line that is not exactly O or o counts as T.
+TEST(PexBinaryTest, AnswerFromAPipeIsAWholeLine) {
+  struct AnswerCase {
+    const char* name;
+    std::string answer;  // the line after the question, without its LF
+    bool overwrites;
+  };
+  const AnswerCase cases[] = {
+      {"capital O", "O", true},
+      {"small o", "o", true},
+      {"O with CR LF", "O\r", true},
+      {"the next name, which starts with o", "orders.txt", false},
+      {"O and more", "Ok", false},
+      {"blank before O", " O", false},
+      {"T", "T", false},
+      {"any other letter", "x", false},
+      {"an empty line", "", false},
+  };
+  for (const AnswerCase& c : cases) {
+    TempDir dir;
+    dir.Write("in.txt", "\xc4");
+    dir.Write("out.txt", "old");
+    // After a T the output name is asked again; the empty line ends pex.
+    RunResult result = RunPex(dir, "in.txt\nout.txt\n" + c.answer + "\n\n");
+    EXPECT_EQ(result.status, 0) << c.name;
+    std::string answered = c.overwrites ? "O" : "T";
+    std::string rest = c.overwrites ? Working() + AskInput() : AskOutput();
+    EXPECT_EQ(result.output,
+              Title() + AskInput() + AskOutput() + Exists("out.txt", answered) + rest)
+        << c.name;
+    EXPECT_EQ(dir.Read("out.txt"), c.overwrites ? "-\r\n" : "old") << c.name;
+  }
+}
+
+// The batch that once overwrote menu.asc: the "o" of "orders.txt" was taken
+// for the answer. Now the answer is the line "orders.txt" (T), the output
+// name is asked again and gets "orders.asc".
+TEST(PexBinaryTest, BatchFromAPipeOverwritesNothingByAccident) {
+  TempDir dir;
+  dir.Write("menu.txt", "\xcd");
+  dir.Write("menu.asc", "kept");
+  dir.Write("orders.txt", "\xba");
+  RunResult result = RunPex(dir, "menu.txt\nmenu.asc\norders.txt\norders.asc\n\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.Read("menu.asc"), "kept");
+  EXPECT_EQ(dir.Read("orders.asc"), "=\r\n") << "menu.txt converted into the name given next";
+  EXPECT_EQ(dir.Snapshot().size(), 4u);
+}
+
+// Names keep the bytes they were typed in. Both of these names show as
+// "??.txt" in code page 437, yet each names its own file: the missing one is
+// missing, and writing to the new one creates it beside the other.
+TEST(PexBinaryTest, NamesWithCharactersCodePage437LacksNameTheirOwnFile) {
+  const std::string present = "\u603b\u7ed3.txt";  // 总结.txt
+  const std::string other = "\u62a5\u544a.txt";    // 报告.txt
+  {
+    TempDir dir;
+    dir.Write(present, "\xc4");
+    RunResult result = RunPex(dir, other + "\nout.txt\n\n");
+    EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Missing("??.txt") + AskInput())
+        << "a missing input is no other file";
+    EXPECT_EQ(dir.Snapshot().size(), 1u);
+  }
+  {
+    TempDir dir;
+    dir.Write("in.txt", "\xc4");
+    dir.Write(present, "kept");
+    RunResult result = RunPex(dir, "in.txt\n" + other + "\n\n");
+    EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Working() + AskInput())
+        << "no overwrite question: the output does not exist";
+    EXPECT_EQ(dir.Read(present), "kept");
+    EXPECT_EQ(dir.Read(other), "-\r\n");
+  }
+  {
+    TempDir dir;
+    dir.Write(present, "\xc4");
+    RunResult result = RunPex(dir, present + "\n" + present + "\nO\n\n");
+    EXPECT_EQ(result.output,
+              Title() + AskInput() + AskOutput() + Exists("??.txt", "O") + Working() + AskInput());
+    EXPECT_EQ(dir.Read(present), "-\r\n") << "the name typed is the file converted";
   }
 }
 

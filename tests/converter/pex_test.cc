@@ -11,6 +11,7 @@
 #include "services/host/posix_files.h"
 #include "services/testing/fixed_clock.h"
 #include "services/testing/memory_console.h"
+#include "services/testing/memory_files.h"
 #include "services/testing/tone_recorder.h"
 #include "tests/converter/pex_transcript.h"
 #include "tests/support/subprocess.h"
@@ -246,6 +247,86 @@ TEST(PexTest, FailedConversionSaysWhyAndGoesOn) {
         << c.name;
     EXPECT_TRUE(run.tone.events().empty()) << c.name;
     EXPECT_EQ(run.dir.Snapshot().size(), 1u) << c.name << ": only the input is there";
+  }
+}
+
+// The dialogue against a file system that refuses in each way a host can:
+// the message names the file and the system's reason, the next prompt
+// follows, no chirp, and the old output is exactly as it was.
+TEST(PexTest, RefusalsOfTheFileSystemLoseNothing) {
+  struct FaultCase {
+    const char* name;
+    void (*fault)(MemoryFileSystem&);
+    bool input_fails;
+    const char* reason;
+  };
+  const FaultCase cases[] = {
+      {"disk full part way", [](MemoryFileSystem& f) { f.FullAfter(5); }, false,
+       "No space left on device"},
+      {"output read-only", [](MemoryFileSystem& f) { f.MakeReadOnly("out.txt"); }, false,
+       "Permission denied"},
+      {"input unreadable", [](MemoryFileSystem& f) { f.MakeUnreadable("in.txt"); }, true,
+       "Permission denied"},
+      {"input gone after the existence test",
+       [](MemoryFileSystem& f) { f.MakeVanishing("in.txt"); }, true, "No such file or directory"},
+      {"read fails part way", [](MemoryFileSystem& f) { f.FailReadAfter("in.txt", 3); }, true,
+       "Input/output error"},
+  };
+  for (const FaultCase& c : cases) {
+    MemoryConsole console;
+    FixedClock clock{MakeReading(1991, 8, 5)};
+    ToneRecorder tone;
+    MemoryFileSystem files;
+    files.AddFile("in.txt", "\xc4\xc4\xc4\r\n\xcd\xcd\xcd\r\n");
+    files.AddFile("out.txt", "old");
+    c.fault(files);
+    Context context{console, clock, tone, files};
+    console.Type("in.txt\rout.txt\rO\r");
+    int status = RunProgram([&] { Pex(context); });
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(
+        console.output(),
+        Title() + AskInput() + AskOutput() + Exists("out.txt", "O") + Working() +
+            (c.input_fails ? CannotRead("in.txt", c.reason) : CannotWrite("out.txt", c.reason)) +
+            AskInput())
+        << c.name;
+    EXPECT_TRUE(tone.events().empty()) << c.name;
+    EXPECT_EQ(files.Contents("out.txt"), "old") << c.name;
+    EXPECT_EQ(files.Names(), (std::vector<std::string>{"in.txt", "out.txt"})) << c.name;
+  }
+}
+
+// Keys from a pipe answer the overwrite question with a whole line; a
+// person at a terminal answers with one key.
+TEST(PexTest, OverwriteAnswerIsALineFromAPipeAndAKeyOnATerminal) {
+  struct AnswerCase {
+    const char* name;
+    bool piped;
+    std::string keys;  // after the two names
+    bool overwrites;
+  };
+  const AnswerCase cases[] = {
+      {"pipe, O line", true, "O\n\r", true},
+      {"pipe, o line with CR", true, "o\r\n\r", true},
+      {"pipe, the next name starting with o", true, "orders.txt\n\r", false},
+      {"pipe, O then the end", true, "O", false},
+      {"terminal, one key", false, "o\r", true},
+      {"terminal, the next name's first key", false, "x\rorders.txt\r", true},
+  };
+  for (const AnswerCase& c : cases) {
+    MemoryConsole console;
+    console.set_keyboard_piped(c.piped);
+    FixedClock clock{MakeReading(1991, 8, 5)};
+    ToneRecorder tone;
+    MemoryFileSystem files;
+    files.AddFile("in.txt", "\xc4");
+    files.AddFile("out.txt", "old");
+    Context context{console, clock, tone, files};
+    console.Type("in.txt\rout.txt\r" + c.keys);
+    RunProgram([&] { Pex(context); });
+    EXPECT_EQ(files.Contents("out.txt"), c.overwrites ? "-\r\n" : "old") << c.name;
+    EXPECT_NE(console.output().find(Exists("out.txt", c.overwrites ? "O" : "T")), std::string::npos)
+        << c.name;
   }
 }
 

@@ -124,6 +124,25 @@ std::vector<PexFault> PexFaults() {
        .output = "ro/new.txt",
        .transcript = Working() + CannotWrite("ro/new.txt", "Permission denied"),
        .after = {File("in.txt", kBoxes), Directory("ro", 0555)}},
+      // `>` would refuse a read-only file, even one's own: so does pex.
+      {.name = "OwnReadOnlyFileIsRefused",
+       .before = {File("in.txt", kBoxes), File("out.txt", "old", 0444)},
+       .command = PermissionsObeyedCommand(),
+       .input = "in.txt",
+       .output = "out.txt",
+       .answer = "O",
+       .transcript =
+           Exists("out.txt", "O") + Working() + CannotWrite("out.txt", "Permission denied"),
+       .after = {File("in.txt", kBoxes), File("out.txt", "old", 0444)}},
+      // A descriptor is written as a redirection would: standard output here
+      // is the test's file, which keeps the dialogue before the converted text.
+      {.name = "StandardOutputIsWrittenNotReplaced",
+       .before = {File("in.txt", kBoxes)},
+       .input = "in.txt",
+       .output = "/dev/stdout",
+       .answer = "O",
+       .transcript = Exists("/dev/stdout", "O") + Working() + converted,
+       .after = {File("in.txt", kBoxes)}},
       // Converted whole, keeping its permissions.
       {.name = "SameFileInAndOut",
        .before = {File("same.txt", kLongText, 0640)},

@@ -75,5 +75,29 @@ TEST(PexDialogueTerminalTest, TableOverwriteAndEnd) {
   EXPECT_EQ(term.UnreadInput(), "");
 }
 
+// Names typed on a terminal keep the bytes they were typed in: a name of
+// characters code page 437 lacks shows as "??.txt" but names only its own
+// file, never another that shows the same.
+TEST(PexDialogueTerminalTest, TypedNameNamesItsOwnFile) {
+  const std::string present = "\u603b\u7ed3.txt";  // 总结.txt
+  const std::string other = "\u62a5\u544a.txt";    // 报告.txt
+  TempDir dir;
+  dir.Write("in.txt", "\xc4\r\n");
+  dir.Write(present, "kept");
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.environment = {"LC_ALL=C.UTF-8"}, .directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+  term.Type("in.txt\r");
+  ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
+  term.Type(other + "\r");
+  // No overwrite question: that name is no file yet.
+  ASSERT_TRUE(term.WaitUntil([&] { return dir.Snapshot().size() == 3; })) << term.ScreenText();
+  term.Type("\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ScreenText().find("already exists"), std::string::npos) << term.ScreenText();
+  EXPECT_EQ(dir.Read(present), "kept");
+  EXPECT_EQ(dir.Read(other), "-\r\n");
+}
+
 }  // namespace
 }  // namespace morvenix::testing

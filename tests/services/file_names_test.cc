@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "services/testing/memory_files.h"
+
 namespace morvenix {
 namespace {
 
@@ -36,6 +38,54 @@ TEST(WildcardMatchTest, DosMeaning) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
+  }
+}
+
+// "?" takes one whole character of a host name, however many bytes it has.
+TEST(WildcardMatchTest, QuestionMarkTakesOneWholeCharacter) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } const cases[] = {
+      {"?.txt", "\u603b.txt", true},
+      {"??.txt", "\u603b.txt", false},
+      {"?.txt", "\xff.txt", true},  // a byte that is no UTF-8 is one character
+      {"*\u7ed3.txt", "\u603b\u7ed3.txt", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+}
+
+TEST(HostPrefixTest, CountsCharactersAsTheDecoderDoes) {
+  const std::string host = "a\u603b\xffz";
+  EXPECT_EQ(HostPrefix(host, 0), "");
+  EXPECT_EQ(HostPrefix(host, 2), "a\u603b");
+  EXPECT_EQ(HostPrefix(host, 3), "a\u603b\xff");
+  EXPECT_EQ(HostPrefix(host, 9), host);
+}
+
+// The DOS rules over the memory files, the same code as over the host's.
+TEST(FileSystemRulesTest, ExistenceCaseRuleAndWildcards) {
+  MemoryFileSystem files;
+  files.AddFile("b.TXT", "second");
+  files.AddFile("B.txt", "first");
+  files.AddFile("d/x.log", "");
+  files.AddDirectory("e.dir");
+  struct Case {
+    const char* name;
+    Integer exists;
+    const char* path;  // what it means for opening
+  } const cases[] = {
+      {"B.txt", kTrue, "B.txt"},     {"b.txt", kTrue, "B.txt"},
+      {"d/X.LOG", kTrue, "d/x.log"}, {"*.*", kTrue, "*.*"},
+      {"d/*.LOG", kTrue, "d/*.LOG"}, {"e.dir", kFalse, "e.dir"},
+      {"*.dir", kFalse, "*.dir"},    {"", kFalse, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.FileExists(c.name), c.exists) << c.name;
+    EXPECT_EQ(files.PathOf(c.name), c.path) << c.name;
   }
 }
 

@@ -77,5 +77,20 @@ TEST(LinesBinaryTest, AppendsToALogFile) {
             "\r\n> 14:07:09  MyProg started\r\n");
 }
 
+// /REN looks for the old file under the bytes it was given: a name whose
+// characters code page 437 lacks shows as "??.txt" but is no other file of
+// that look.
+TEST(RenameBinaryTest, OldNameKeepsItsOwnBytes) {
+  TempDir dir;
+  dir.Write("\u603b\u7ed3.txt", "x");                                                // 总结.txt
+  RunResult missing = RunVor({.arguments = {"/REN", "\u62a5\u544a.txt", "new.bak"},  // 报告.txt
+                              .directory = dir.path()});
+  EXPECT_NE(missing.output.find("[oldfile] must exist before we can rename it."), std::string::npos)
+      << missing.output;
+  RunResult present =
+      RunVor({.arguments = {"/REN", "\u603b\u7ed3.txt", "new.bak"}, .directory = dir.path()});
+  EXPECT_NE(present.output.find(" Old File Name: [??.TXT]"), std::string::npos) << present.output;
+}
+
 }  // namespace
 }  // namespace morvenix::testing

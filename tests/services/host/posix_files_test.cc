@@ -51,6 +51,39 @@ TEST_F(FilesTest, NamesAreCodePage437OnTheWayIn) {
   EXPECT_EQ(files_->FileExists(Path("CAF\x82.TXT")), kTrue);
 }
 
+// A name keeps its own bytes: two names that both show as "??.txt" are two
+// files, and neither is a wildcard for the other.
+TEST_F(FilesTest, NamesWithCharactersCodePage437LacksNameOnlyTheirOwnFile) {
+  const std::string present = "\u603b\u7ed3.txt";  // 总结.txt
+  const std::string missing = "\u62a5\u544a.txt";  // 报告.txt
+  dir_.Write(present, "kept");
+  auto typed = [&](const std::string& host) { return FileName("??.txt", Path(host)); };
+  EXPECT_EQ(files_->FileExists(typed(present)), kTrue);
+  EXPECT_EQ(files_->FileExists(typed(missing)), kFalse);
+  EXPECT_EQ(files_->PathOf(typed(missing)), Path(missing)) << "created under its own name";
+  Text reason;
+  EXPECT_EQ(files_->OpenInput(typed(missing), 64, reason), nullptr);
+  // A "?" the user typed is still a wildcard, for one whole character.
+  auto host = [&](const std::string& name) { return FileName(name, Path(name)); };
+  EXPECT_EQ(files_->FileExists(host("\u603b?.txt")), kTrue);
+  EXPECT_EQ(files_->FileExists(host("?.txt")), kFalse);
+  EXPECT_EQ(files_->FileExists(host("??.TXT")), kTrue);
+}
+
+// The case rule picks the first name in byte order when several differ only
+// in case, the same every time.
+TEST_F(FilesTest, CaseRulePicksTheFirstInByteOrder) {
+  dir_.Write("b.TXT", "second");
+  dir_.Write("B.txt", "first");
+  EXPECT_EQ(files_->PathOf(Path("b.txt")), Path("B.txt"));
+  Text reason;
+  auto input = files_->OpenInput(Path("B.TXT"), 64, reason);
+  ASSERT_NE(input, nullptr);
+  std::string_view piece;
+  ASSERT_TRUE(input->Next(piece));
+  EXPECT_EQ(piece, "first");
+}
+
 // A name with a NUL byte in it (a keyboard line can hold one) names no file:
 // the system would see only the part before the NUL, which is another file.
 TEST_F(FilesTest, NameWithNulNamesNoFile) {
@@ -67,7 +100,7 @@ TEST_F(FilesTest, NameWithNulNamesNoFile) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files_->FileExists(c.file), kFalse) << c.name;
-    EXPECT_EQ(HostPath(c.file), "") << c.name;
+    EXPECT_EQ(files_->PathOf(c.file), "") << c.name;
   }
 
   Text reason;

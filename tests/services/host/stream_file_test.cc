@@ -1,18 +1,44 @@
 #include "services/host/stream_file.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "tests/converter/file_faults.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix {
 namespace {
 
+using testing::PermissionsObeyed;
 using testing::TempDir;
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st;
+}
+
+// Every way the new file can be made: unnamed where the file system offers
+// it, and the private name of file systems that do not.
+const NewFileKind kKinds[] = {NewFileKind::kUnnamedWhereOffered, NewFileKind::kPrivateName};
+const char* KindName(NewFileKind kind) {
+  return kind == NewFileKind::kPrivateName ? "private name" : "unnamed";
+}
+
+bool Write(ReplacementFile& output, std::string_view bytes) {
+  std::memcpy(output.buffer(), bytes.data(), bytes.size());
+  return output.Submit(bytes.size());
+}
 
 TEST(PageBufferTest, StartsOnAPage) {
   for (std::size_t size : {1u, 4096u, 1u << 20}) {
@@ -46,15 +72,169 @@ TEST(StreamInputTest, MissingFileGivesTheReason) {
 }
 
 TEST(ReplacementFileTest, NothingChangesWithoutCommit) {
+  for (NewFileKind kind : kKinds) {
+    TempDir dir;
+    dir.Write("out", "old");
+    {
+      ReplacementFile output(8, kind);
+      ASSERT_TRUE(output.Begin(dir.File("out")));
+      ASSERT_TRUE(Write(output, "new"));
+    }
+    EXPECT_EQ(dir.Snapshot(), (std::vector<std::pair<std::string, std::string>>{{"out", "old"}}))
+        << KindName(kind);
+  }
+}
+
+// While it is written the new content is nobody else's to read: no name at
+// all, or a name only its owner may open.
+TEST(ReplacementFileTest, NewContentIsPrivateWhileWritten) {
+  for (NewFileKind kind : kKinds) {
+    TempDir dir;
+    dir.Write("out", "old");
+    chmod(dir.File("out").c_str(), 0644);
+    ReplacementFile output(8, kind);
+    ASSERT_TRUE(output.Begin(dir.File("out")));
+    ASSERT_TRUE(Write(output, "secret"));
+    auto entries = dir.Snapshot();
+    if (kind == NewFileKind::kPrivateName) {
+      ASSERT_TRUE(output.named_while_written());
+      ASSERT_EQ(entries.size(), 2u);
+      for (const auto& [name, bytes] : entries) {
+        if (name != "out") {
+          EXPECT_EQ(StatOf(dir.File(name)).st_mode & 07777, 0600u) << name;
+        }
+      }
+    } else {
+      EXPECT_FALSE(output.named_while_written()) << "ext4 and tmpfs offer unnamed files";
+      EXPECT_EQ(entries.size(), 1u) << "nothing visible while written";
+    }
+    ASSERT_TRUE(output.Commit());
+    EXPECT_EQ(dir.Read("out"), "secret");
+    EXPECT_EQ(StatOf(dir.File("out")).st_mode & 07777, 0644u) << KindName(kind);
+  }
+}
+
+// A signal that ends the process removes an unfinished file that has a name,
+// then ends the process as the signal would.
+TEST(ReplacementFileTest, EndingSignalRemovesTheUnfinishedFile) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    TempDir dir;
+    dir.Write("out", "old");
+    pid_t child = fork();
+    if (child == 0) {
+      // SIGQUIT leaves no core file among the entries the test counts.
+      rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      ReplacementFile output(8, NewFileKind::kPrivateName);
+      if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
+      if (!output.named_while_written()) _exit(2);
+      raise(signal_number);
+      _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << signal_number << ": status " << status;
+    EXPECT_EQ(dir.Snapshot(), (std::vector<std::pair<std::string, std::string>>{{"out", "old"}}))
+        << signal_number;
+  }
+}
+
+// The handler that was there before (the terminal's, which puts the terminal
+// back) still runs, after the unfinished file is gone.
+TEST(ReplacementFileTest, EndingSignalStillRunsTheHandlerBefore) {
   TempDir dir;
   dir.Write("out", "old");
-  {
-    ReplacementFile output(8);
-    ASSERT_TRUE(output.Begin(dir.File("out")));
-    std::memcpy(output.buffer(), "new", 3);
-    ASSERT_TRUE(output.Submit(3));
+  pid_t child = fork();
+  if (child == 0) {
+    struct sigaction before {};
+    before.sa_handler = [](int) { _exit(42); };
+    sigaction(SIGTERM, &before, nullptr);
+    ReplacementFile output(8, NewFileKind::kPrivateName);
+    if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
+    raise(SIGTERM);
+    _exit(3);
   }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "status " << status;
   EXPECT_EQ(dir.Snapshot(), (std::vector<std::pair<std::string, std::string>>{{"out", "old"}}));
+}
+
+// A new file gets what `>` gives one: 0666 less the umask.
+TEST(ReplacementFileTest, NewFileGetsTheModeOfARedirection) {
+  mode_t saved = umask(022);
+  for (NewFileKind kind : kKinds) {
+    TempDir dir;
+    ReplacementFile output(8, kind);
+    ASSERT_TRUE(output.Begin(dir.File("new")));
+    ASSERT_TRUE(Write(output, "x"));
+    ASSERT_TRUE(output.Commit());
+    EXPECT_EQ(StatOf(dir.File("new")).st_mode & 07777, 0644u) << KindName(kind);
+    EXPECT_EQ(dir.Snapshot().size(), 1u);
+  }
+  umask(saved);
+}
+
+// Where `>` would refuse, so does the replacement, with the system's reason,
+// and the file stays as it was.
+TEST(ReplacementFileTest, RefusesWhatARedirectionWouldRefuse) {
+  TempDir dir;
+  dir.Write("mine-read-only", "old");
+  chmod(dir.File("mine-read-only").c_str(), 0444);
+  PermissionsObeyed obeyed;
+  ReplacementFile output(8);
+  EXPECT_FALSE(output.Begin(dir.File("mine-read-only")));
+  EXPECT_EQ(output.reason(), "Permission denied");
+  EXPECT_EQ(dir.Read("mine-read-only"), "old");
+  EXPECT_EQ(dir.Snapshot().size(), 1u);
+}
+
+// Space set aside for more than was written is given back.
+TEST(ReplacementFileTest, UnusedReservedSpaceIsGivenBack) {
+  for (NewFileKind kind : kKinds) {
+    TempDir dir;
+    ReplacementFile output(8, kind);
+    ASSERT_TRUE(output.Begin(dir.File("out")));
+    ASSERT_TRUE(output.Reserve(64u << 20));
+    ASSERT_TRUE(Write(output, "small"));
+    ASSERT_TRUE(output.Commit());
+    struct stat st = StatOf(dir.File("out"));
+    EXPECT_EQ(st.st_size, 5);
+    EXPECT_LT(st.st_blocks * 512, 1 << 20) << KindName(kind) << ": " << st.st_blocks << " blocks";
+  }
+}
+
+// Extended attributes and the ACL come along; the ACL's mask does not become
+// the group's own bits.
+TEST(ReplacementFileTest, AttributesAndAclComeAlong) {
+  TempDir dir;
+  dir.Write("out", "old");
+  chmod(dir.File("out").c_str(), 0640);
+  if (setxattr(dir.File("out").c_str(), "user.origin", "scan", 4, 0) != 0) {
+    GTEST_SKIP() << "no user attributes here";
+  }
+  const std::string acl = "setfacl -m u:65534:rw " + dir.File("out") + " 2>/dev/null";
+  bool with_acl = std::system(acl.c_str()) == 0;
+  struct stat before = StatOf(dir.File("out"));
+  for (NewFileKind kind : kKinds) {
+    ReplacementFile output(8, kind);
+    ASSERT_TRUE(output.Begin(dir.File("out")));
+    ASSERT_TRUE(Write(output, "new"));
+    ASSERT_TRUE(output.Commit());
+    char value[16] = {};
+    EXPECT_EQ(getxattr(dir.File("out").c_str(), "user.origin", value, sizeof value), 4)
+        << KindName(kind);
+    EXPECT_STREQ(value, "scan");
+    EXPECT_EQ(StatOf(dir.File("out")).st_mode & 07777, before.st_mode & 07777) << KindName(kind);
+    if (with_acl) {
+      char list[256] = {};
+      EXPECT_GT(getxattr(dir.File("out").c_str(), "system.posix_acl_access", list, sizeof list), 0)
+          << KindName(kind);
+      const std::string check = "getfacl -p " + dir.File("out") + " | grep -q '^group::r--$'";
+      EXPECT_EQ(std::system(check.c_str()), 0) << "the owning group keeps read only";
+    }
+  }
 }
 
 TEST(ReplacementFileTest, WritesEveryBufferInOrder) {

@@ -37,7 +37,7 @@ struct EditCase {
 };
 
 void ExpectEdits(const std::vector<EditCase>& cases, bool moves) {
-  std::vector<Text> history;
+  std::vector<LineEditor::Answer> history;
   for (const EditCase& c : cases) {
     LineEditor editor(127, history, moves);
     for (int key : c.keys) EXPECT_EQ(editor.Press(key), Outcome::kEditing) << c.name << ", " << key;
@@ -105,7 +105,7 @@ TEST(LineEditorTest, WithoutMovesOnlyTheEndIsEdited) {
 }
 
 TEST(LineEditorTest, TheLimitRefusesTheNextCharacter) {
-  std::vector<Text> history;
+  std::vector<LineEditor::Answer> history;
   LineEditor editor(127, history, true);
   for (int i = 0; i < 127; ++i) ASSERT_EQ(editor.Press('x'), Outcome::kEditing) << i;
   EXPECT_EQ(editor.Press('y'), Outcome::kRefused);
@@ -118,7 +118,7 @@ TEST(LineEditorTest, TheLimitRefusesTheNextCharacter) {
 }
 
 TEST(LineEditorTest, EnterEndsAndCtrlDEndsTheInputOnlyWhenEmpty) {
-  std::vector<Text> history;
+  std::vector<LineEditor::Answer> history;
   for (int enter : {keys::kEnter, static_cast<int>('\n')}) {
     LineEditor editor(127, history, true);
     editor.Press('a');
@@ -131,7 +131,8 @@ TEST(LineEditorTest, EnterEndsAndCtrlDEndsTheInputOnlyWhenEmpty) {
 }
 
 TEST(LineEditorTest, UpAndDownRecallTheEarlierAnswers) {
-  std::vector<Text> history = {"first", "second"};
+  std::vector<LineEditor::Answer> history = {LineEditor::Answer::Of("first"),
+                                             LineEditor::Answer::Of("second")};
   LineEditor editor(127, history, true);
   for (int key : Typed("draft")) editor.Press(key);
   struct Step {
@@ -152,6 +153,35 @@ TEST(LineEditorTest, UpAndDownRecallTheEarlierAnswers) {
   editor.Press('D');
   EXPECT_EQ(editor.text(), "seconD");
   EXPECT_EQ(editor.Press(keys::kEnter), Outcome::kDone);
+}
+
+// A file name keeps the bytes it was typed in: each character carries its
+// key's bytes through inserts, removals and the history, so that a character
+// shown as "?" still names its own file.
+TEST(LineEditorTest, EachCharacterKeepsTheBytesOfItsKey) {
+  const std::string bao = "\xe6\x8a\xa5";  // a character that code page 437 lacks
+  const std::string gao = "\xe5\x91\x8a";
+  std::vector<LineEditor::Answer> history;
+  LineEditor first(127, history, true);
+  first.Press('?', bao);
+  first.Press('?', gao);
+  for (int key : Typed(".txt")) first.Press(key);
+  EXPECT_EQ(first.text(), "??.txt");
+  EXPECT_EQ(first.answer().HostBytes(), bao + gao + ".txt");
+  history.push_back(first.answer());
+
+  LineEditor second(127, history, true);
+  for (int key : Typed("x")) second.Press(key);
+  second.Press(keys::kUp);
+  EXPECT_EQ(second.answer().HostBytes(), bao + gao + ".txt") << "recalled with its bytes";
+  for (int key : {keys::kHome, keys::kDelete, keys::kEnd, kCtrlW}) second.Press(key);
+  second.Press('a', "a");
+  EXPECT_EQ(second.text(), "a");
+  EXPECT_EQ(second.answer().HostBytes(), "a");
+
+  LineEditor third(127, history, true);
+  for (int key : {keys::kUp, keys::kHome, keys::kRight, kCtrlK}) third.Press(key);
+  EXPECT_EQ(third.answer().HostBytes(), bao) << "cut after the first character";
 }
 
 // The echo through a real terminal emulator: after every key the screen shows
@@ -182,7 +212,7 @@ TEST(LineEditorTest, EchoShowsTheLineAndItsCursorAfterEveryKey) {
   for (const EchoCase& c : cases) {
     testing::PtyTerminal term(6, c.width);
     term.PlaceCursor(2, c.start_column);
-    std::vector<Text> history;
+    std::vector<LineEditor::Answer> history;
     LineEditor editor(127, history, true);
     LineGeometry geometry{c.start_column, c.width, true, true};
     Text shown;

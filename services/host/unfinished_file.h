@@ -1,0 +1,43 @@
+// The one unfinished output of a process that has a name, removed when a
+// signal ends the process before the output is complete.
+//
+// Signal handlers can only reach what lives outside the stack, so the name is
+// kept here, and the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it
+// with async-signal-safe calls before they hand the signal on to the handler
+// that was there before (the terminal's, which puts the terminal back) or to
+// the default action. An output without a name needs none of this: the system
+// removes it with the process.
+#ifndef MORVENIX_SERVICES_HOST_UNFINISHED_FILE_H_
+#define MORVENIX_SERVICES_HOST_UNFINISHED_FILE_H_
+
+#include <signal.h>
+
+#include <string>
+
+#include "services/host/host_only.h"
+
+namespace morvenix::unfinished_file {
+
+// From now on a signal that ends the process removes `path` first. False when
+// the path is too long to be kept (the caller then makes no such file).
+bool Watch(const std::string& path);
+// The file is finished or gone: a signal removes nothing any more, and the
+// handlers before are back in place.
+void Forget();
+
+// While it lives, the ending signals are held off, so that none ends the
+// process between the steps of a change; one that came meanwhile acts after.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace morvenix::unfinished_file
+
+#endif  // MORVENIX_SERVICES_HOST_UNFINISHED_FILE_H_
