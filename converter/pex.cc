@@ -130,7 +130,7 @@ class Converter {
       console_.PrintLine(EmptyText);
       return;
     }
-    console_.Locate(console_.CursorRow(), One);
+    console_.LocateColumn(One);
     Bleep(player_);
   }
 
