@@ -23,8 +23,9 @@ case "$1" in
       unordered_map unordered_set utility valarray variant vector version
       cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
       cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype "
-    # x86 intrinsics are the compiler's own, not the host's.
-    standard=" $(echo $standard) immintrin.h "
+    # Highway's vectors stand for the processor's instructions, as the
+    # compiler's intrinsics do; they reach nothing of the host.
+    standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h "
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/terminal/' -e '^services/sound/' -e '^services/host/' \

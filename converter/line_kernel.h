@@ -1,0 +1,45 @@
+// The line converter's vector kernel: one source that Highway compiles for
+// each instruction set it targets on x86 and ARM, the best one this processor
+// runs being picked at run time.
+//
+// A kernel takes whole blocks of one vector. A block whose every CR is
+// directly followed by its LF (the next byte may lie just past the block)
+// keeps its length: it is the mapped block with the LFs after CRs put back.
+// Any other block (one with a lone CR) goes byte by byte; that is rare in text
+// with CR LF lines and never happens without CRs. The LF of a CR that ends a
+// block is written and taken with it.
+#ifndef MORVENIX_CONVERTER_LINE_KERNEL_H_
+#define MORVENIX_CONVERTER_LINE_KERNEL_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace morvenix::line_kernel {
+
+// Converts blocks from `p` into `*out` while a block and the byte after it lie
+// before `end`, advancing `*out`, and gives where it stopped (fewer than a
+// block and one byte before `end`). The byte before `p` must be readable and
+// must not be a CR whose LF is at `p`: such a LF is taken with its CR.
+// `*out` needs room for twice the bytes taken.
+using BlocksFunction = const std::uint8_t* (*)(const std::uint8_t* p, const std::uint8_t* end,
+                                               std::uint8_t** out);
+
+// Every target compiled in that this processor runs, as Highway's target
+// bits, best first; empty when it runs none but HWY_SCALAR, whose vectors of
+// one byte give nothing over the byte-by-byte reference. Follows Highway's
+// DisableTargets and SetSupportedTargetsForTest.
+std::vector<std::int64_t> Targets();
+
+// The block function compiled for `target`, one of Targets().
+BlocksFunction BlocksFor(std::int64_t target);
+
+// The target whose code BlocksFor(target) reaches, found through the same
+// table: equal to `target` for every one of Targets(). For tests.
+std::int64_t CompiledTargetOf(std::int64_t target);
+
+// Highway's name of a target ("AVX2", "NEON", "EMU128", ...).
+const char* TargetName(std::int64_t target);
+
+}  // namespace morvenix::line_kernel
+
+#endif  // MORVENIX_CONVERTER_LINE_KERNEL_H_
