@@ -19,6 +19,16 @@ namespace hn = hwy::HWY_NAMESPACE;
 using line_map::Byte;
 using line_map::kNibbles;
 
+// Gives `pointer` back unchanged, but the compiler no longer knows where it
+// points, so that the constants read through it are loaded from memory as
+// they are used (one instruction each) rather than built from immediates
+// anew in every block, which GCC does for vector constants it can see.
+template <typename T>
+const T* Opaque(const T* pointer) {
+  __asm__("" : "+r"(pointer));
+  return pointer;
+}
+
 const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
 #if HWY_TARGET == HWY_SCALAR
   // Vectors of one byte hold no 16-entry table: this target is the reference
@@ -29,42 +39,53 @@ const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
 #else
   const hn::ScalableTag<Byte> d;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const auto cr = hn::Set(d, '\r');
-  const auto lf = hn::Set(d, '\n');
-  const auto low_nibble = hn::Set(d, 0x0F);
+  const line_map::BlockSplats& splats = *Opaque(&line_map::kSplats);
+  const line_map::Bytes16* const highs = Opaque(kNibbles.high.data());
+  const line_map::Bytes16* const maps = Opaque(kNibbles.map.data());
   Byte* o = *out;
   bool ignored = false;
+  // A CR LF split by the edge of two blocks stays split: the next block sees
+  // the CR before its LF and keeps it. Only a byte-by-byte run, here or the
+  // caller's after the last block, must be given that LF first.
+  const auto take_split_lf = [&] {
+    if (p < end && p[-1] == '\r' && *p == '\n') {
+      *o++ = '\n';
+      ++p;
+    }
+  };
   while (end - p > lanes) {
     const auto v = hn::LoadU(d, p);
+    const auto cr = hn::LoadDup128(d, splats.cr.data());
+    const auto lf = hn::LoadDup128(d, splats.lf.data());
     const auto is_cr = hn::Eq(v, cr);
     const auto lone_cr = hn::AndNot(hn::Eq(hn::LoadU(d, p + 1), lf), is_cr);
     if (!hn::AllFalse(d, lone_cr)) [[unlikely]] {
-      p = line_map::ScalarRun(p, p + lanes, end, o, ignored);
+      // Short of `end`, so that a CR at the end of the run sees its next byte.
+      const Byte* stop = p + lanes;
+      take_split_lf();
+      p = line_map::ScalarRun(p, stop, end, o, ignored);
       continue;
     }
-    // One 16-entry lookup by the low nibble per high nibble that has changed
-    // codes, kept where the high nibble is that one.
-    const auto low = hn::And(v, low_nibble);
-    const auto high = hn::ShiftRight<4>(v);
-    auto change = hn::Zero(d);
+    // Per high nibble that has changed codes, its one character or a
+    // 16-entry lookup by the low nibble, taken where the high nibble is that
+    // one.
+    const auto low = hn::And(v, hn::LoadDup128(d, splats.low_nibbles.data()));
+    const auto high = hn::And(v, hn::LoadDup128(d, splats.high_nibbles.data()));
+    auto mapped = v;
+#pragma GCC unroll 16
     for (int k = 0; k < kNibbles.count; ++k) {
-      const auto table = hn::LoadDup128(d, kNibbles.change[k].data());
-      const auto in_nibble = hn::Eq(high, hn::Set(d, kNibbles.high[k]));
-      change = hn::Or(change, hn::IfThenElseZero(in_nibble, hn::TableLookupBytes(table, low)));
+      const auto in_nibble = hn::Eq(high, hn::LoadDup128(d, highs[k].data()));
+      auto replacement = hn::LoadDup128(d, maps[k].data());
+      if (!kNibbles.uniform[k]) replacement = hn::TableLookupBytes(replacement, low);
+      mapped = hn::IfThenElse(in_nibble, replacement, mapped);
     }
     // A LF right after a CR is the line end's and stays.
     const auto line_end_lf = hn::And(hn::Eq(v, lf), hn::Eq(hn::LoadU(d, p - 1), cr));
-    change = hn::IfThenZeroElse(line_end_lf, change);
-    hn::StoreU(hn::Xor(v, change), d, o);
+    hn::StoreU(hn::IfThenElse(line_end_lf, v, mapped), d, o);
     o += lanes;
     p += lanes;
-    // The LF of a CR that ends the block is the byte at p: written and taken
-    // without a branch.
-    const bool ends_cr = p[-1] == '\r';
-    *o = '\n';
-    o += ends_cr;
-    p += ends_cr;
   }
+  take_split_lf();
   *out = o;
   return p;
 #endif

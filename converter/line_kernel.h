@@ -6,8 +6,9 @@
 // directly followed by its LF (the next byte may lie just past the block)
 // keeps its length: it is the mapped block with the LFs after CRs put back.
 // Any other block (one with a lone CR) goes byte by byte; that is rare in text
-// with CR LF lines and never happens without CRs. The LF of a CR that ends a
-// block is written and taken with it.
+// with CR LF lines and never happens without CRs. Blocks follow each other
+// without a look at what the last one held, so that the next can start
+// before the last is done.
 #ifndef MORVENIX_CONVERTER_LINE_KERNEL_H_
 #define MORVENIX_CONVERTER_LINE_KERNEL_H_
 
@@ -17,9 +18,9 @@
 namespace morvenix::line_kernel {
 
 // Converts blocks from `p` into `*out` while a block and the byte after it lie
-// before `end`, advancing `*out`, and gives where it stopped (fewer than a
-// block and one byte before `end`). The byte before `p` must be readable and
-// must not be a CR whose LF is at `p`: such a LF is taken with its CR.
+// before `end`, advancing `*out`, and gives where it stopped (at most a block
+// and one byte before `end`), never just after a CR whose LF is next. The
+// byte before `p` must be readable; a CR there has had its line end written.
 // `*out` needs room for twice the bytes taken.
 using BlocksFunction = const std::uint8_t* (*)(const std::uint8_t* p, const std::uint8_t* end,
                                                std::uint8_t** out);

@@ -24,28 +24,50 @@ constexpr std::array<Byte, 256> BuildKernelMap() {
 inline constexpr std::array<Byte, 256> kKernelMap = BuildKernelMap();
 
 // The map split by high nibble for a 16-entry byte lookup: for each high
-// nibble that has any changed code, the XOR that turns each of its 16 codes
-// into its replacement (0 where it stays). Nibbles with no change need no
-// lookup at all.
+// nibble that has any changed code, the replacement of each of its 16 codes
+// by low nibble (the code itself where it stays), and whether all 16 become
+// one character, which needs no lookup. Nibbles with no change need nothing.
+// Constants are kept as 16 bytes each, so that a kernel loads them into every
+// block of a vector instead of building them.
+using Bytes16 = std::array<Byte, 16>;
 struct NibbleTables {
   int count = 0;
-  std::array<Byte, 16> high{};                    // the nibble of each table
-  std::array<std::array<Byte, 16>, 16> change{};  // per table, by low nibble
+  std::array<Bytes16, 16> high{};  // per table, its high nibble in every byte
+  std::array<bool, 16> uniform{};  // all of its codes give one character
+  std::array<Bytes16, 16> map{};   // per table, by low nibble
 };
+
+constexpr Bytes16 Splat(Byte value) {
+  Bytes16 bytes{};
+  bytes.fill(value);
+  return bytes;
+}
+
+// The other constants of a kernel's block.
+struct BlockSplats {
+  Bytes16 cr = Splat('\r');
+  Bytes16 lf = Splat('\n');
+  Bytes16 low_nibbles = Splat(0x0F);
+  Bytes16 high_nibbles = Splat(0xF0);
+};
+inline constexpr BlockSplats kSplats{};
 
 constexpr NibbleTables BuildNibbleTables() {
   NibbleTables tables;
   for (int high = 0; high < 16; ++high) {
-    std::array<Byte, 16> change{};
-    bool any = false;
+    std::array<Byte, 16> map{};
+    bool changed = false;
+    bool uniform = true;
     for (int low = 0; low < 16; ++low) {
       int code = high * 16 + low;
-      change[low] = static_cast<Byte>(kKernelMap[code] ^ code);
-      any = any || change[low] != 0;
+      map[low] = kKernelMap[code];
+      changed = changed || map[low] != code;
+      uniform = uniform && map[low] == map[0];
     }
-    if (!any) continue;
-    tables.high[tables.count] = static_cast<Byte>(high);
-    tables.change[tables.count] = change;
+    if (!changed) continue;
+    tables.high[tables.count] = Splat(static_cast<Byte>(high << 4));
+    tables.uniform[tables.count] = uniform;
+    tables.map[tables.count] = map;
     ++tables.count;
   }
   return tables;
