@@ -26,9 +26,9 @@ using BlocksFunction = const std::uint8_t* (*)(const std::uint8_t* p, const std:
                                                std::uint8_t** out);
 
 // Every target compiled in that this processor runs, as Highway's target
-// bits, best first; empty when it runs none but HWY_SCALAR, whose vectors of
-// one byte give nothing over the byte-by-byte reference. Follows Highway's
-// DisableTargets and SetSupportedTargetsForTest.
+// bits, best first; the same as Highway's own SupportedTargets() finds, less
+// HWY_SCALAR (vectors of one byte give nothing over the byte-by-byte
+// reference) and the targets for one vector length only. May be empty.
 std::vector<std::int64_t> Targets();
 
 // The block function compiled for `target`, one of Targets().

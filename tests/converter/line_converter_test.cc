@@ -207,18 +207,21 @@ TEST(LineConverterKernelTest, EachTargetRunsItsOwnCode) {
   }
 }
 
-// The default kernel is the one Highway would dispatch to: limiting the
-// targets limits it, and with none but the one-byte fallback it is the
-// reference.
-TEST(LineConverterKernelTest, BestKernelFollowsTheSupportedTargets) {
+// The targets found runnable are those Highway's own library finds, and the
+// default kernel is the one its dispatch would take.
+TEST(LineConverterKernelTest, TargetsAreHighwaysOwn) {
+  std::vector<std::int64_t> expected;
   for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    hwy::SetSupportedTargetsForTest(target);
-    Kernel expected = target == HWY_SCALAR ? Kernel::kScalar : static_cast<Kernel>(target);
-    EXPECT_EQ(LineConverter::BestKernel(), expected) << hwy::TargetName(target);
-    EXPECT_EQ(LineConverter().kernel(), expected) << hwy::TargetName(target);
+    if ((target & (HWY_SCALAR | HWY_SVE_256 | HWY_SVE2_128 | HWY_AVX3_DL)) == 0) {
+      expected.push_back(target);
+    }
   }
-  hwy::SetSupportedTargetsForTest(0);
-  EXPECT_EQ(LineConverter::SupportedKernels().back(), LineConverter::BestKernel());
+  std::vector<std::int64_t> found = line_kernel::Targets();
+  std::vector<std::string> names;
+  for (std::int64_t target : found) names.push_back(hwy::TargetName(target));
+  EXPECT_EQ(found, expected) << ::testing::PrintToString(names);
+  Kernel best = expected.empty() ? Kernel::kScalar : static_cast<Kernel>(expected.front());
+  EXPECT_EQ(LineConverter::BestKernel(), best);
 }
 
 // A kernel this processor does not run is replaced by the best it does.

@@ -24,8 +24,10 @@ case "$1" in
       cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
       cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype "
     # Highway's vectors stand for the processor's instructions, as the
-    # compiler's intrinsics do; they reach nothing of the host.
-    standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h "
+    # compiler's intrinsics do, and the converter's kernel asks the processor
+    # (cpuid.h) or, on ARM, the kernel's hardware capability bits (sys/auxv.h)
+    # which of them it has; none of it reaches the host's services.
+    standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h cpuid.h sys/auxv.h "
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/terminal/' -e '^services/sound/' -e '^services/host/' \
