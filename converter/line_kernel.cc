@@ -108,9 +108,10 @@ namespace morvenix::line_kernel {
 namespace {
 
 // The functions of each target, in the order of Highway's dispatch tables
-// (HWY_EXPORT's, without its first entry, which would ask Highway's library
-// which target to take: that library spends milliseconds of every start-up
-// of a program that links it, measuring its timer).
+// (HWY_EXPORT's, without its first entry, which would ask Highway's shared
+// library which target to take: loading that library alone adds some
+// milliseconds to every start of a program that links it, more than all the
+// rest of pex's start-up).
 const BlocksFunction kMapBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(MapBlocks), HWY_CHOOSE_FALLBACK(MapBlocks)};
 std::int64_t (*const kThisTarget[HWY_MAX_DYNAMIC_TARGETS + 2])() = {
