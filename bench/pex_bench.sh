@@ -1,11 +1,16 @@
 #!/bin/sh
-# Converts two 256 MiB files with pex (through its real dialogue), with cat (a
-# plain copy: the limit) and with LC_ALL=C tr and the same byte map (the peer,
-# which does not even handle line ends), in turns, each writing a new file, and
-# prints wall times, ratios and peak memory side by side.
-#   bench/pex_bench.sh [rounds]     (default 5)
+# Converts code page 437 text with pex (through its real dialogue), with cat
+# (a plain copy: the limit) and with LC_ALL=C tr and the same byte map (the
+# peer, which does not even handle line ends), in turns, each writing a new
+# file, and prints wall times, ratios and peak memory side by side against
+# their goals: the conversion (pex on the file less pex on an empty file) at
+# most 1.35 times cat and at least 4 times faster than tr, under 8 MiB of
+# peak memory, and pex with no terminal on an empty file within 5 ms of
+# /bin/true. Then the speed of each kernel of the map on text in memory.
+#   bench/pex_bench.sh [rounds]     (default 5; the start-up pair runs 4 times as often)
+# Files: 256 MiB and 1 GiB of text with CR LF lines, and a 256 MiB single line.
 # Environment: BUILD_DIR (default build-release, built as Release when missing
-# pex), BENCH_DIR (scratch directory, default under /tmp; needs about 1.5 GiB).
+# pex), BENCH_DIR (scratch directory, default under /tmp; needs about 3.5 GiB).
 set -eu
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -14,13 +19,16 @@ build_dir=${BUILD_DIR:-build-release}
 if [ ! -x "$build_dir/converter/pex" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build_dir" --target pex >/dev/null
+cmake --build "$build_dir" --target pex line_kernel_bench >/dev/null
 pex=$(cd "$build_dir/converter" && pwd)/pex
+kernel_bench=$(cd "$build_dir/converter" && pwd)/line_kernel_bench
 
-if [ ! -x /usr/bin/time ]; then
-  echo "pex_bench: /usr/bin/time is missing (Debian package time)" >&2
-  exit 1
-fi
+for tool in /usr/bin/time setsid; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "pex_bench: $tool is missing (Debian packages time and util-linux)" >&2
+    exit 1
+  fi
+done
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/pex-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -28,8 +36,8 @@ cd "$work"
 
 # One MiB of code page 437 text: lines of 0 to 119 characters of letters,
 # digits, accented letters, box drawings, blocks and the odd control code,
-# each with CR LF. 256 copies make the text file; the same bytes without any
-# CR or LF make the single line.
+# each with CR LF. 256 and 1024 copies make the text files; the same bytes
+# without any CR or LF make the single line.
 perl -e '
   srand(437);
   my @pool = (("a".."z") x 6, ("A".."Z") x 2, ("0".."9") x 2, (" ") x 12,
@@ -44,10 +52,14 @@ perl -e '
   print $block;
 ' > block.txt
 tr -d '\r\n' < block.txt > line.block
-perl -e 'binmode STDOUT; my $b = do { local $/; open my $f, "<", "line.block"; binmode $f; <$f> };
-         $b .= "x" x (1048576 - length $b); print $b x 256;' > line.txt
-perl -e 'binmode STDOUT; my $b = do { local $/; open my $f, "<", "block.txt"; binmode $f; <$f> };
-         print $b x 256;' > text.txt
+# copies BLOCK COUNT: COUNT copies of a 1 MiB block (padded with x) on stdout.
+copies() {
+  perl -e 'binmode STDOUT; my $b = do { local $/; open my $f, "<", $ARGV[0]; binmode $f; <$f> };
+           $b .= "x" x (1048576 - length $b); print $b for 1..$ARGV[1];' "$1" "$2"
+}
+copies block.txt 256 > text.txt
+copies block.txt 1024 > big.txt
+copies line.block 256 > line.txt
 rm -f block.txt line.block
 : > empty.txt
 
@@ -75,6 +87,8 @@ set2=${sets#* }
 
 now() { date +%s.%N; }
 # run NAME INPUT: one timed run writing a new file; appends "name file seconds kib".
+# Every run is started alike, in a session of its own (no controlling
+# terminal) with no terminal on its standard input or output.
 run() {
   name=$1
   input=$2
@@ -83,23 +97,28 @@ run() {
   sync
   start=$(now)
   case $name in
-    pex) printf '%s\n%s\n\n' "$input" "$output" | /usr/bin/time -f %M -o rss "$pex" >/dev/null ;;
-    cat) /usr/bin/time -f %M -o rss cat "$input" >"$output" ;;
-    tr) LC_ALL=C /usr/bin/time -f %M -o rss tr "$set1" "$set2" <"$input" >"$output" ;;
+    pex) printf '%s\n%s\n\n' "$input" "$output" |
+           setsid -w /usr/bin/time -f %M -o rss "$pex" >/dev/null ;;
+    cat) : | setsid -w /usr/bin/time -f %M -o rss cat "$input" >"$output" ;;
+    tr) LC_ALL=C setsid -w /usr/bin/time -f %M -o rss tr "$set1" "$set2" <"$input" >"$output" ;;
+    true) : | setsid -w /usr/bin/time -f %M -o rss /bin/true >/dev/null ;;
   esac
   end=$(now)
-  echo "$name $input $start $end $(tail -n 1 rss)" | awk '{ printf "%s %s %.4f %s\n", $1, $2, $4 - $3, $5 }' >> results
+  echo "$name $input $start $end $(tail -n 1 rss)" |
+    awk '{ printf "%s %s %.4f %s\n", $1, $2, $4 - $3, $5 }' >> results
   rm -f "$output"
 }
 
-# pex's cost that does not grow with the file: start-up, the dialogue and the
-# chirp after each conversion (102 units of 65536/1193182/54 s, about 0.104 s,
-# waited for whether or not a sound device plays it). Measured on an empty
-# file; the "conv" column is pex less that.
 : > results
-for round in $(seq "$rounds"); do run pex empty.txt; done
-for input in text.txt line.txt; do
-  for round in $(seq "$rounds"); do
+# pex's cost that does not grow with the file (start-up, the dialogue, the
+# end of a conversion), measured on an empty file beside /bin/true started
+# the same way.
+for round in $(seq $((4 * rounds))); do
+  run pex empty.txt
+  run true empty.txt
+done
+for round in $(seq "$rounds"); do
+  for input in text.txt line.txt big.txt; do
     for name in pex cat tr; do run "$name" "$input"; done
   done
 done
@@ -113,30 +132,44 @@ LC_ALL=C tr "$set1" "$set2" < text.txt | cmp -s - check.pex || {
 }
 rm -f check.pex
 
-echo "pex benchmark: $rounds rounds per file, 256 MiB each, medians of wall time in seconds"
+echo "pex benchmark: $rounds rounds per file, medians of wall time in seconds"
 awk '
   function median(list, n,   i, j, t, a) {
     split(list, a, " ")
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
   }
+  function verdict(good) { return good ? "ok" : "MISSED" }
   { key = $2 SUBSEP $1; times[key] = times[key] " " $3; count[key]++
     if ($4 > rss[key]) rss[key] = $4 }
   END {
     fixed = median(times["empty.txt", "pex"], count["empty.txt", "pex"])
-    printf "pex on an empty file (start-up, dialogue, chirp): %.3f\n", fixed
-    printf "%-9s %7s %7s %7s %7s  %8s %8s  %8s %8s  %s\n", "file", "pex", "conv", "cat", "tr",
-           "pex/cat", "conv/cat", "tr/pex", "tr/conv", "peak KiB pex/cat/tr"
-    split("text.txt line.txt", files, " ")
-    for (f = 1; f <= 2; f++) {
+    truth = median(times["empty.txt", "true"], count["empty.txt", "true"])
+    printf "start-up, no terminal: pex on an empty file %.1f ms, /bin/true %.1f ms, " \
+           "difference %.1f ms (goal at most 5: %s)\n",
+           fixed * 1000, truth * 1000, (fixed - truth) * 1000, verdict(fixed - truth <= 0.005)
+    printf "%-9s %5s %7s %7s %7s %7s  %8s %8s  %8s  %s\n", "file", "MiB", "pex", "conv", "cat", "tr",
+           "conv/cat", "tr/conv", "pex KiB", "peak KiB cat/tr"
+    split("text.txt line.txt big.txt", files, " ")
+    split("256 256 1024", sizes, " ")
+    worst_cat = 0; worst_tr = 1e9; worst_rss = 0
+    for (f = 1; f <= 3; f++) {
       file = files[f]
       p = median(times[file, "pex"], count[file, "pex"])
       c = median(times[file, "cat"], count[file, "cat"])
       t = median(times[file, "tr"], count[file, "tr"])
       n = p - fixed
-      printf "%-9s %7.3f %7.3f %7.3f %7.3f  %7.2fx %7.2fx  %7.2fx %7.2fx  %d/%d/%d\n", file, p, n, c, t,
-             p / c, n / c, t / p, t / n, rss[file, "pex"], rss[file, "cat"], rss[file, "tr"]
+      printf "%-9s %5d %7.3f %7.3f %7.3f %7.3f  %7.2fx %7.2fx  %8d  %d/%d\n", file, sizes[f], p, n, c,
+             t, n / c, t / n, rss[file, "pex"], rss[file, "cat"], rss[file, "tr"]
+      if (n / c > worst_cat) worst_cat = n / c
+      if (t / n < worst_tr) worst_tr = t / n
+      if (rss[file, "pex"] > worst_rss) worst_rss = rss[file, "pex"]
     }
+    printf "goals: conv/cat at most 1.35x (worst %.2fx: %s), tr/conv at least 4x (worst %.2fx: %s), " \
+           "peak under 8192 KiB (worst %d: %s)\n", worst_cat, verdict(worst_cat <= 1.35),
+           worst_tr, verdict(worst_tr >= 4), worst_rss, verdict(worst_rss < 8192)
   }' results
 echo "every run (tool file seconds peak-KiB):"
 sed 's/^/  /' results
+echo
+"$kernel_bench"

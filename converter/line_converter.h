@@ -12,23 +12,33 @@
 #define MORVENIX_CONVERTER_LINE_CONVERTER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#include "converter/line_kernel.h"
 
 namespace morvenix {
 
 class LineConverter {
  public:
-  // The ways of computing the map; each gives the same bytes.
-  enum class Kernel { kScalar, kSsse3, kAvx2 };
+  // The ways of computing the map; each gives the same bytes. Besides the
+  // byte-by-byte reference, a kernel is one of the Highway targets compiled
+  // in, named by its target bit (HWY_AVX2, HWY_NEON, ...).
+  enum class Kernel : std::int64_t { kScalar = 0 };
 
-  // The fastest kernel this processor runs.
+  // The fastest kernel this processor runs (the Highway target that its
+  // dynamic dispatch would choose).
   static Kernel BestKernel();
-  // Every kernel this processor runs, for tests.
+  // Every kernel this processor runs: the reference first, the best last.
   static std::vector<Kernel> SupportedKernels();
+  // "scalar", or Highway's name of the target ("AVX2", "NEON", "EMU128").
   static const char* KernelName(Kernel kernel);
 
   // A kernel this processor cannot run is replaced by the best one it can.
   explicit LineConverter(Kernel kernel = BestKernel());
+
+  // The kernel this converter runs.
+  Kernel kernel() const { return kernel_; }
 
   // How many input bytes Convert may take when `room` bytes of output space
   // are free: a byte gives at most two (a lone CR becomes CR LF), and a line
@@ -44,6 +54,8 @@ class LineConverter {
 
  private:
   Kernel kernel_;
+  // The block function of a Highway kernel; null for the reference.
+  line_kernel::BlocksFunction blocks_ = nullptr;
   // The last byte taken was a CR and its LF is still to be written.
   bool pending_lf_ = false;
   // Something has been written since the last line end.

@@ -1,11 +1,15 @@
 #include "converter/line_converter.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "converter/line_kernel.h"
 #include "tests/converter/reference_conversion.h"
 
 namespace morvenix {
@@ -86,19 +90,46 @@ TEST_P(LineConverterTest, LineCasesInPiecesOfEverySize) {
   }
 }
 
-// Line ends at every offset around the 16- and 32-byte blocks, and pieces
-// that end on, before and after them: a CR at the end of a block or a piece
-// with its LF at the start of the next.
+// Line ends at every offset around blocks of 16, 32 and 64 bytes (SSE and
+// NEON, AVX2, and the wider SVE vectors), and pieces that end on, before and
+// after them: a CR at the end of a block or a piece with its LF at the start
+// of the next.
 TEST_P(LineConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
   const std::string ends[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r", "\r\n\r"};
+  std::vector<std::size_t> pieces{1, 2, 3, 200, 400};
+  for (std::size_t block : {16, 32, 64}) {
+    for (std::size_t piece : {block - 1, block, block + 1, block + 2, 2 * block + 1}) {
+      pieces.push_back(piece);
+    }
+  }
   for (const std::string& end : ends) {
-    for (std::size_t offset = 0; offset < 70; ++offset) {
-      std::string in =
-          std::string(offset, '\xcd') + end + std::string(90, 'a') + end + std::string(40, '\xb3');
+    for (std::size_t offset = 0; offset < 134; ++offset) {
+      std::string in = std::string(offset, '\xcd') + end + std::string(150, 'a') + end +
+                       std::string(70, '\xb3');
       std::string expected = ReferenceConversion(in);
-      for (std::size_t piece : {1, 2, 15, 16, 17, 31, 32, 33, 34, 48, 64, 65, 66, 200}) {
+      for (std::size_t piece : pieces) {
         ASSERT_EQ(ConvertInPieces(GetParam(), in, piece), expected)
             << "line end " << ::testing::PrintToString(end) << " at " << offset << ", pieces of "
+            << piece;
+      }
+    }
+  }
+}
+
+// Dense line ends: every block holds several, CR LF pairs split by block and
+// piece edges alike, and lone CRs that send a block byte by byte next to
+// blocks that are not.
+TEST_P(LineConverterTest, DenseLineEndsAcrossBlocks) {
+  const std::string units[] = {"\r\n", "a\r\n", "\xc4\r", "\r\r", "\n\n\r\n"};
+  for (const std::string& unit : units) {
+    std::string in;
+    while (in.size() < 300) in += unit;
+    for (std::size_t start = 0; start < 4; ++start) {
+      std::string shifted = in.substr(start);
+      std::string expected = ReferenceConversion(shifted);
+      for (std::size_t piece : {1, 5, 16, 33, 64, 65, 129, 300}) {
+        ASSERT_EQ(ConvertInPieces(GetParam(), shifted, piece), expected)
+            << "units " << ::testing::PrintToString(unit) << " from " << start << ", pieces of "
             << piece;
       }
     }
@@ -124,15 +155,32 @@ TEST_P(LineConverterTest, RandomTextsMatchTheRules) {
   }
 }
 
-// Every byte value in a long line keeps its place and its map.
+// Every byte value in a long line keeps its place and its map, at every
+// position of a block.
 TEST_P(LineConverterTest, AllByteValuesInALongLine) {
-  std::string in;
-  for (int repeat = 0; repeat < 3; ++repeat) {
-    for (int code = 0; code < 256; ++code) {
-      if (code != '\r') in += static_cast<char>(code);
-    }
+  std::string codes;
+  for (int code = 0; code < 256; ++code) {
+    if (code != '\r') codes += static_cast<char>(code);
   }
-  EXPECT_EQ(ConvertInPieces(GetParam(), in, in.size()), ReferenceConversion(in));
+  for (std::size_t start = 0; start < 64; ++start) {
+    std::string in = std::string(start, 'x') + codes + codes + codes;
+    ASSERT_EQ(ConvertInPieces(GetParam(), in, in.size()), ReferenceConversion(in))
+        << "from " << start;
+  }
+}
+
+// Every byte value as the byte after a CR, in and across blocks: only a LF
+// there belongs to the line end.
+TEST_P(LineConverterTest, EveryByteAfterACr) {
+  for (int code = 0; code < 256; ++code) {
+    std::string pair = std::string("\r") + static_cast<char>(code);
+    std::string in;
+    while (in.size() < 200) in += std::string(13, '\xba') + pair;
+    ASSERT_EQ(ConvertInPieces(GetParam(), in, in.size()), ReferenceConversion(in))
+        << "code " << code;
+    ASSERT_EQ(ConvertInPieces(GetParam(), in, 14), ReferenceConversion(in))
+        << "code " << code << ", pieces of 14";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, LineConverterTest,
@@ -141,9 +189,49 @@ INSTANTIATE_TEST_SUITE_P(Kernels, LineConverterTest,
                            return std::string(LineConverter::KernelName(kernel.param));
                          });
 
-TEST(LineConverterKernelTest, BestKernelIsSupported) {
+TEST(LineConverterKernelTest, BestKernelIsSupportedAndLast) {
   std::vector<Kernel> kernels = LineConverter::SupportedKernels();
+  EXPECT_EQ(kernels.front(), Kernel::kScalar);
   EXPECT_EQ(kernels.back(), LineConverter::BestKernel());
+  EXPECT_EQ(LineConverter().kernel(), LineConverter::BestKernel());
+}
+
+// Each target's entry in the dispatch table is that target's code, and a
+// converter that asks for a target gets it.
+TEST(LineConverterKernelTest, EachTargetRunsItsOwnCode) {
+  for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    if (target == HWY_SCALAR) continue;
+    EXPECT_EQ(line_kernel::CompiledTargetOf(target), target) << hwy::TargetName(target);
+    EXPECT_EQ(LineConverter(static_cast<Kernel>(target)).kernel(), static_cast<Kernel>(target))
+        << hwy::TargetName(target);
+  }
+}
+
+// The targets found runnable are those Highway's own library finds, and the
+// default kernel is the one its dispatch would take.
+TEST(LineConverterKernelTest, TargetsAreHighwaysOwn) {
+  std::vector<std::int64_t> expected;
+  for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    if ((target & (HWY_SCALAR | HWY_SVE_256 | HWY_SVE2_128 | HWY_AVX3_DL)) == 0) {
+      expected.push_back(target);
+    }
+  }
+  std::vector<std::int64_t> found = line_kernel::Targets();
+  std::vector<std::string> names;
+  for (std::int64_t target : found) names.push_back(hwy::TargetName(target));
+  EXPECT_EQ(found, expected) << ::testing::PrintToString(names);
+  Kernel best = expected.empty() ? Kernel::kScalar : static_cast<Kernel>(expected.front());
+  EXPECT_EQ(LineConverter::BestKernel(), best);
+}
+
+// A kernel this processor does not run is replaced by the best it does.
+TEST(LineConverterKernelTest, UnsupportedKernelFallsBackToTheBest) {
+  std::vector<Kernel> kernels = LineConverter::SupportedKernels();
+  for (int bit = 0; bit < 63; ++bit) {
+    Kernel kernel = static_cast<Kernel>(std::int64_t{1} << bit);
+    if (std::find(kernels.begin(), kernels.end(), kernel) != kernels.end()) continue;
+    EXPECT_EQ(LineConverter(kernel).kernel(), LineConverter::BestKernel()) << "bit " << bit;
+  }
 }
 
 }  // namespace

@@ -23,8 +23,11 @@ case "$1" in
       unordered_map unordered_set utility valarray variant vector version
       cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
       cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype "
-    # x86 intrinsics are the compiler's own, not the host's.
-    standard=" $(echo $standard) immintrin.h "
+    # Highway's vectors stand for the processor's instructions, as the
+    # compiler's intrinsics do, and the converter's kernel asks the processor
+    # (cpuid.h) or, on ARM, the kernel's hardware capability bits (sys/auxv.h)
+    # which of them it has; none of it reaches the host's services.
+    standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h cpuid.h sys/auxv.h "
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/terminal/' -e '^services/sound/' -e '^services/host/' \

@@ -1,0 +1,89 @@
+// Times each kernel of the line converter on in-memory text, so that the
+// speed of the map itself shows apart from the file system's: a piece of code
+// page 437 text with CR LF lines and one without any line end, each converted
+// over and over, the best of several rounds printed in GB/s of input.
+//   line_kernel_bench [MiB per round]     (default 256)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "converter/line_converter.h"
+
+namespace {
+
+using morvenix::LineConverter;
+
+// Lines of 0 to 119 characters drawn from letters, digits, spaces, accented
+// letters, box drawings, blocks and the odd control code, each with CR LF; or
+// the same characters with no line end at all.
+std::string MakeText(std::size_t size, bool lines) {
+  std::string pool;
+  for (int i = 0; i < 6; ++i) pool += "abcdefghijklmnopqrstuvwxyz";
+  pool += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  pool += std::string(12, ' ');
+  for (int code = 128; code < 255; ++code) pool += static_cast<char>(code);
+  pool += "\t\f\x1a\x7f";
+  std::mt19937 random(437);
+  std::string text;
+  text.reserve(size + 128);
+  while (text.size() < size) {
+    std::size_t length = random() % 120;
+    for (std::size_t i = 0; i < length; ++i) text += pool[random() % pool.size()];
+    if (lines) text += "\r\n";
+  }
+  text.resize(size);
+  if (lines) text.replace(size - 2, 2, "\r\n");
+  return text;
+}
+
+// Seconds to convert `total` bytes as pieces of `piece`, piece after piece
+// through one converter.
+double TimeKernel(LineConverter::Kernel kernel, const std::string& piece, std::size_t total,
+                  std::vector<char>& out) {
+  LineConverter converter(kernel);
+  auto start = std::chrono::steady_clock::now();
+  std::size_t written = 0;
+  for (std::size_t done = 0; done < total; done += piece.size()) {
+    written += converter.Convert(piece.data(), piece.size(), out.data());
+  }
+  written += converter.Finish(out.data());
+  auto stop = std::chrono::steady_clock::now();
+  // Keeps the conversion from being optimised away.
+  if (written == 0) std::abort();
+  return std::chrono::duration<double>(stop - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
+  if (mib == 0) {
+    std::fprintf(stderr, "usage: line_kernel_bench [MiB per round]\n");
+    return 2;
+  }
+  // One piece as pex reads it, small enough to stay in the caches.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t total = mib << 20;
+  const std::string text = MakeText(kPiece, true);
+  const std::string line = MakeText(kPiece, false);
+  std::vector<char> out(2 * kPiece + 1);
+
+  std::printf("line kernels: %zu MiB per round in pieces of 1 MiB, best of 5, GB/s of input\n",
+              mib);
+  std::printf("%-10s %9s %9s\n", "kernel", "CR LF", "one line");
+  for (LineConverter::Kernel kernel : LineConverter::SupportedKernels()) {
+    double best[2] = {1e9, 1e9};
+    for (int round = 0; round < 5; ++round) {
+      best[0] = std::min(best[0], TimeKernel(kernel, text, total, out));
+      best[1] = std::min(best[1], TimeKernel(kernel, line, total, out));
+    }
+    const double gb = static_cast<double>(total) / 1e9;
+    std::printf("%-10s %9.2f %9.2f%s\n", LineConverter::KernelName(kernel), gb / best[0],
+                gb / best[1], kernel == LineConverter::BestKernel() ? "  (chosen)" : "");
+  }
+  return 0;
+}
