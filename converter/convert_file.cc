@@ -14,7 +14,7 @@ ConversionResult Failed(ConversionResult::Failure failure, const std::string& re
 
 ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
                              const FileName& output_name, const ConversionBuffers& buffers,
-                             LineConverter::Kernel kernel) {
+                             LineConverter::Kernel kernel, const ConversionProgress& progress) {
   using Failure = ConversionResult::Failure;
   Text reason;
   std::unique_ptr<InputFile> opened = files.OpenInput(input_name, buffers.input, reason);
@@ -37,10 +37,13 @@ ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
     used = 0;
     return written;
   };
+  std::uint64_t read = 0;
   for (;;) {
     std::string_view piece;
     if (!input.Next(piece)) return Failed(Failure::kInput, input.reason());
     if (piece.empty()) break;
+    read += piece.size();
+    if (progress) progress(read, input.size());
     std::size_t size = piece.size();
     std::size_t done = 0;
     while (done < size) {

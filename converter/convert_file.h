@@ -17,6 +17,8 @@
 #define MORVENIX_CONVERTER_CONVERT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "converter/line_converter.h"
@@ -41,13 +43,18 @@ struct ConversionBuffers {
   std::size_t output = kStreamBufferSize;  // at least 4
 };
 
+// Told after each piece read: the bytes of the input read so far, and its
+// size when the conversion began (0 for an input of unknown size).
+using ConversionProgress = std::function<void(std::uint64_t read, std::uint64_t size)>;
+
 // Converts the file the input name means into the one the output name means
 // (names as typed, mapped by `files`), by the conversion table and the line
 // rules of line_converter.h. On a failure to open, read, create or write, the
 // conversion stops and an existing output is left as it was.
 ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
                              const FileName& output_name, const ConversionBuffers& buffers = {},
-                             LineConverter::Kernel kernel = LineConverter::BestKernel());
+                             LineConverter::Kernel kernel = LineConverter::BestKernel(),
+                             const ConversionProgress& progress = {});
 
 }  // namespace morvenix
 

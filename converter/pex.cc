@@ -1,5 +1,8 @@
 #include "converter/pex.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "converter/convert_file.h"
 #include "converter/screens.h"
 #include "library/bleep.h"
@@ -116,7 +119,12 @@ class Converter {
     // The output may be standard output itself: what the dialogue wrote comes
     // first.
     console_.FlushOutput();
-    ConversionResult result = ConvertFile(files_, input, output);
+    console_.StartProgress();
+    auto progress = [this](std::uint64_t read, std::uint64_t size) {
+      if (size > 0) console_.ShowProgress(static_cast<int>(std::min(read, size) * 100 / size));
+    };
+    ConversionResult result =
+        ConvertFile(files_, input, output, {}, LineConverter::BestKernel(), progress);
     if (!result.ok()) {
       // The " > Working" line stays; the message goes below it, in the form of
       // the missing-input message, and the next prompt follows.

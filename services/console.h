@@ -125,6 +125,18 @@ class Console {
     exit_data_ = data;
   }
 
+  // --- Progress of long work ---
+
+  // Long work begins, which a person at a terminal may be shown the progress
+  // of.
+  virtual void StartProgress() {}
+  // How far the work begun at StartProgress has come, 0 to 100 percent:
+  // shown after the cursor only where a person watches (keyboard and standard
+  // output both the terminal), once the work has taken half a second and a
+  // few times a second at most. The cursor stays where it is, so that what is
+  // written next overwrites the note; a redirected output never gets it.
+  virtual void ShowProgress(int percent) { static_cast<void>(percent); }
+
   // --- Where keys and lines come from ---
 
   // False when the keys come from a pipe or a file, whose bytes are the keys

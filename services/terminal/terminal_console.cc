@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "services/file_names.h"
 #include "services/host/file_descriptor.h"
 #include "services/terminal/line_editor.h"
+#include "services/terminal/progress_note.h"
 #include "services/terminal/screen.h"
 #include "services/terminal/standard_output.h"
 #include "services/terminal/terminal_guard.h"
@@ -27,6 +30,12 @@ namespace {
 
 // Bytes of a typed line kept before decoding; the rest is thrown away.
 constexpr std::size_t kLineBytes = 4 * Console::kLineInputLimit + 4;
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 class TerminalConsole : public Console {
  public:
@@ -48,6 +57,8 @@ class TerminalConsole : public Console {
   bool WaitForKey() override;
   void ReportError(std::string_view message) override;
   bool KeyboardIsTerminal() override { return input_terminal_; }
+  void StartProgress() override { progress_.Start(SteadyMs()); }
+  void ShowProgress(int percent) override;
   std::string LineHostBytes() const override { return line_bytes_; }
 
  protected:
@@ -84,6 +95,7 @@ class TerminalConsole : public Console {
   std::optional<bool> monochrome_;
   // The answers given so far, oldest first, for Up and Down.
   std::vector<LineEditor::Answer> history_;
+  ProgressNote progress_;
   std::string line_bytes_;
 };
 
@@ -209,6 +221,14 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   }
   if (!output_terminal_) output_.Write("\r\n");
   return line;
+}
+
+void TerminalConsole::ShowProgress(int percent) {
+  if (!input_terminal_ || !output_terminal_ || !screen_.Open()) return;
+  std::optional<std::string> note = progress_.Update(percent, SteadyMs());
+  if (!note) return;
+  output_.Flush();
+  screen_.Send(*note);
 }
 
 void TerminalConsole::ReportError(std::string_view message) {

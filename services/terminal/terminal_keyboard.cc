@@ -166,7 +166,8 @@ bool TerminalKeyboard::Settle(bool expect_report, std::optional<CellPosition>* r
       continue;
     }
     std::string continued = key.continues ? ContinuedSequence(bytes_.substr(0, key.length)) : "";
-    if (key.kind == ParsedKey::Kind::kKey) keys_.push_back({key.code, bytes_.substr(0, key.length)});
+    if (key.kind == ParsedKey::Kind::kKey)
+      keys_.push_back({key.code, bytes_.substr(0, key.length)});
     bytes_.replace(0, key.length, continued);
     if (key.kind == ParsedKey::Kind::kCursorReport && expect_report && report) *report = key.report;
     return true;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "services/host/posix_files.h"
 #include "tests/converter/file_faults.h"
@@ -78,6 +80,24 @@ TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
       EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
           << c.name << ", " << LineConverter::KernelName(kernel);
     }
+  }
+}
+
+// The progress report follows the reads: it grows with each piece, never
+// passes the input's size, and reaches it before the conversion ends.
+TEST(ConvertFileTest, ProgressFollowsTheReadsToTheWholeSize) {
+  TempDir dir;
+  std::string text = MixedText();
+  dir.Write("in.txt", text);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  auto progress = [&](std::uint64_t read, std::uint64_t size) { reports.emplace_back(read, size); };
+  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt"), {1000, 64},
+                          LineConverter::BestKernel(), progress)
+                  .ok());
+  ASSERT_EQ(reports.size(), (text.size() + 999) / 1000);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].second, text.size()) << i;
+    EXPECT_EQ(reports[i].first, std::min<std::uint64_t>((i + 1) * 1000, text.size())) << i;
   }
 }
 
