@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times each kernel of the line converter on in-memory text, so that the
 // speed of the map itself shows apart from the file system's: a piece of code
 // page 437 text with CR LF lines and one without any line end, each converted

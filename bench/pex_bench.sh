@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Converts code page 437 text with pex (through its real dialogue), with cat
 # (a plain copy: the limit) and with LC_ALL=C tr and the same byte map (the
 # peer, which does not even handle line ends), in turns, each writing a new

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Start-up cost of vor, per invocation, side by side with date printing the
 # same fields and with /bin/true (the cost of starting any process). Shell
 # scripts call vor in loops, so this is its speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COLORS: the colour chart. Every combination of the 16 foreground and 8
 // background colours, each cell showing its attribute number in its own
 // colours, then a wait for any key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/colors.h"
 #include "services/host/host.h"
 

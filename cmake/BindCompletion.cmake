@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Binds vor's bash completion to the installed name of the program.
 #   cmake -DSOURCE=completions/vor.bash -DOUTPUT=file -DNAME=mx-vor -P BindCompletion.cmake
 file(READ "${SOURCE}" script)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the package's copyright file from LICENSE and its changelog from
 # NEWS.md, in the formats Debian reads.
 #   cmake -DLICENSE=LICENSE -DNEWS=NEWS.md -DCOPYRIGHT=out -DCHANGELOG=out

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on each package it made (CPACK_POST_BUILD_SCRIPTS): adds the
 # control field and the file that CPack's DEB generator cannot write, then
 # builds the package again with dpkg-deb.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed suite and its Debian package.
 #
 # `cmake --install` puts the three programs, their manual pages (gzipped, as

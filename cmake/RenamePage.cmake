@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes a manual page under the installed names of the programs.
 #   cmake -DSOURCE=man/vor.1 -DOUTPUT=page -DRENAMES="vor=mx-vor;pex=mx-pex;..." -P RenamePage.cmake
 # Every mention of a program as a word (the command in the synopsis and the

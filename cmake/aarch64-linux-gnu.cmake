@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit ARM with Debian's cross compiler
 # (g++-aarch64-linux-gnu) against the arm64 -dev packages of multiarch
 # (libhwy-dev:arm64, libgtest-dev:arm64, ...). Programs built this way run

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bash completion for vor, the date and time stamper.
 #
 #   vor <TAB>               the colour numbers 0 to 127 and the command words

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion table: which code page 437 characters are replaced by a plain
 // ASCII look-alike, and by which one. Every replacement is one character for
 // one, so a converted line keeps its length.

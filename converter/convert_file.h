@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConvertFile: a whole text file converted into another, streamed in big
 // buffers so that a file of any size, and a line of any length, takes the same
 // small amount of memory. The output file is replaced only when the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streaming core of the conversion: bytes of a text file in, converted
 // bytes with CR LF line ends out, in pieces of any size.
 //

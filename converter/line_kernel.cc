@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled once per Highway target: foreach_target.h includes this file again
 // for each of them, each time in its own HWY_NAMESPACE.
 #undef HWY_TARGET_INCLUDE

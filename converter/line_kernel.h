@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line converter's vector kernel: one source that Highway compiles for
 // each instruction set it targets on x86 and ARM, the best one this processor
 // runs being picked at run time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map as the line converter's kernels use it, and the byte-by-byte run
 // that is both the reference every vector kernel is measured against and the
 // path each of them takes for what a block cannot hold.

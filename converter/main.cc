@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "converter/pex.h"
 #include "services/host/host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "converter/screens.h"
 
 #include "library/constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter's fixed screens on standard output: the title block and the
 // conversion table screen.
 #ifndef MORVENIX_CONVERTER_SCREENS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BLEEP: the short rising chirp, and the tune player under it.
 #ifndef MORVENIX_LIBRARY_BLEEP_H_
 #define MORVENIX_LIBRARY_BLEEP_H_

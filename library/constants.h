@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common constants that every module of a program uses instead of literal
 // numbers and characters. They are true constants here, so they hold their
 // values from the first instruction of a program on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CURSOR: remember the cursor's place and go back to it; switch the cursor on
 // and off without moving it.
 #ifndef MORVENIX_LIBRARY_CURSOR_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/inc.h"
 
 #include <cstdint>

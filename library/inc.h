@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // INC: add one to a counter in place, wrapping as two's complement does.
 #ifndef MORVENIX_LIBRARY_INC_H_
 #define MORVENIX_LIBRARY_INC_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // INPCAP: wait for one key out of an allowed set.
 #ifndef MORVENIX_LIBRARY_INPCAP_H_
 #define MORVENIX_LIBRARY_INPCAP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/lfmt.h"
 
 namespace morvenix {

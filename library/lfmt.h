@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LFMT: right-align a value in a field by putting pad characters on its left.
 #ifndef MORVENIX_LIBRARY_LFMT_H_
 #define MORVENIX_LIBRARY_LFMT_H_

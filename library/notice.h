@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NOTICE: a program's banner on standard output: its name, version and date
 // with the maker's notice for its year, the maker's contact line, and an empty
 // line.

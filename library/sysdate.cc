@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/sysdate.h"
 
 #include "library/constants.h"

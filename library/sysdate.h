@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SYSDATE: the system date as people write it by hand, "Mar 05, 1992".
 #ifndef MORVENIX_LIBRARY_SYSDATE_H_
 #define MORVENIX_LIBRARY_SYSDATE_H_

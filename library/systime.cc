@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/systime.h"
 
 #include "library/constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SYSTIME: the system time on the 12-hour clock, "9:05 am".
 #ifndef MORVENIX_LIBRARY_SYSTIME_H_
 #define MORVENIX_LIBRARY_SYSTIME_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar: one instant of the local clock as the programs see it, where
 // readings come from, and the fixed-width texts formed from a reading. The
 // host's clock is services/host/system_clock.h; tests set theirs

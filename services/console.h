@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: a screen of coloured cells with a cursor, standard output, the
 // keyboard and the process end, as every program sees them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437: the glyph of every byte and the way back from Unicode.
 #ifndef MORVENIX_SERVICES_CP437_H_
 #define MORVENIX_SERVICES_CP437_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/file_names.h"
 
 #include "services/cp437.h"

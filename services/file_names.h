@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names by the DOS rules the programs were written for: the parts of a
 // name, the wildcards and the case rule, and the name as the user gave it.
 // Pure text work; nothing here looks at a disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files as the programs see them: the existence test with DOS name rules, a
 // whole file read in pieces, and a whole file written in place of a target
 // that it replaces only once it is complete. Abstract, so that tests can put

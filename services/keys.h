@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key codes: what Console::PollKey gives for a key. Character keys give their
 // code page 437 code; keys without a character give minus their PC scan code.
 #ifndef MORVENIX_SERVICES_KEYS_H_

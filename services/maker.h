@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The maker's own texts, shown by the programs' banners. Their lengths are
 // what the banner layouts rest on.
 #ifndef MORVENIX_SERVICES_MAKER_H_

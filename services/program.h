@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program run has: its console, clock, tone output, files, word
 // scanner and command line, and the way it ends.
 #ifndef MORVENIX_SERVICES_PROGRAM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts and numbers: the byte strings in code page 437 that every program
 // works on, and the conversions between them and 16-bit integers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone output under the tune player: one generator that is silent or
 // sounds at one frequency, and a wait counted in PC timer units.
 #ifndef MORVENIX_SERVICES_TONE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape of UTF-8: which bytes may start a character and which may follow,
 // so that every decoder here agrees on what is valid.
 #ifndef MORVENIX_SERVICES_UTF8_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line word scanner and the built-in data lists.
 //
 // Both keep a read position for the whole program run; the program's context

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/codes.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 31 date and time codes and their expansion from the clock snapshot.
 #ifndef MORVENIX_STAMPER_CODES_H_
 #define MORVENIX_STAMPER_CODES_H_

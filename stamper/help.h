@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stamper's help pages: the banner, the page prompt and the five pages.
 #ifndef MORVENIX_STAMPER_HELP_H_
 #define MORVENIX_STAMPER_HELP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/help_pages.h"
 
 #include <array>

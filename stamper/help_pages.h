@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed texts of the stamper's help pages, kept as data: for each page, in
 // order, the lines it prints to standard output and the headings it places in
 // colour, so that help.cc only walks the steps.

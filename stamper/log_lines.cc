@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/log_lines.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stamper's lines for standard output: /FILE, and the log entries of the
 // Remote Access (/RA) and FrontDoor (/FD, /FD DATE) formats. The shell's
 // redirection decides where they land.

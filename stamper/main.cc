@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/host.h"
 #include "stamper/vor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placed output: the stamper's default command, a text stamped with the date
 // and time codes and placed on the screen at a row and column in a colour.
 #ifndef MORVENIX_STAMPER_PLACED_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/rename.h"
 
 #include "library/constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // /REN: works out a new name for an existing file from a pattern of date and
 // time codes and reports it. Nothing on the disk is renamed, created or
 // changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/snapshot.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stamper's view of the clock: one reading taken at start-up, kept as
 // ready-made texts and numbers, and the built-in month and day lists.
 #ifndef MORVENIX_STAMPER_SNAPSHOT_H_

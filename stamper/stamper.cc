@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/stamper.h"
 
 namespace morvenix {

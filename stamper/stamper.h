@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one run of the stamper holds: its context, the command tail, the
 // working text, the clock snapshot and the saved cursor place.
 #ifndef MORVENIX_STAMPER_STAMPER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stamper's start-up pieces: its identity texts and their check, the
 // command words, the tail after a command word, and /CLOCK.
 #ifndef MORVENIX_STAMPER_STARTUP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/vor.h"
 
 #include "library/constants.h"

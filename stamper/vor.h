@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VOR: the program's main module.
 #ifndef MORVENIX_STAMPER_VOR_H_
 #define MORVENIX_STAMPER_VOR_H_

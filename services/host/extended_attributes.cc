@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/extended_attributes.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended attributes of files on a POSIX host, the access ACL among
 // them (system.posix_acl_access), for a new file that takes an old one's
 // place. Copied as the attributes they are, so that no library is needed and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/file_descriptor.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An open file descriptor with one owner, and writes that go all the way.
 #ifndef MORVENIX_SERVICES_HOST_FILE_DESCRIPTOR_H_
 #define MORVENIX_SERVICES_HOST_FILE_DESCRIPTOR_H_

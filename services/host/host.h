@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run as a process of the host: the terminal, the clock, the sound
 // and the files of a Linux system behind the contract. Only the programs'
 // main.cc call it.

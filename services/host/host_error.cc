@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/host_error.h"
 
 #include <errno.h>

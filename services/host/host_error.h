@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the host layers carry the failure of a system call: its errno value,
 // put into words in one place.
 #ifndef MORVENIX_SERVICES_HOST_HOST_ERROR_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Included by every header of the host layers (services/host, terminal and
 // sound): only they, the programs' main.cc and tests link the host, which
 // gives them MORVENIX_HOST_LAYER. A program module that includes a host

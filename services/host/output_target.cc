@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/output_target.h"
 
 #include <errno.h>

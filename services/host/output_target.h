@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an output name leads on a POSIX host, and names for new files
 // beside it: symbolic links followed to the file they finally name, or to the
 // open descriptor of this process that the name stands for (/dev/stdout,

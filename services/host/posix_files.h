@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of a POSIX host: the primitives under the DOS rules of files.h,
 // with whole files read and written by stream_file.h.
 //

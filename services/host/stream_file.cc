@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/stream_file.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's InputFile and OutputFile: whole files as byte streams through
 // one big page-aligned buffer each, read and written on the caller's thread,
 // for copying a file of any size in a small constant amount of memory.

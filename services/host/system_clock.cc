@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/system_clock.h"
 
 #include <time.h>

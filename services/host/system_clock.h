@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's clock.
 #ifndef MORVENIX_SERVICES_HOST_SYSTEM_CLOCK_H_
 #define MORVENIX_SERVICES_HOST_SYSTEM_CLOCK_H_

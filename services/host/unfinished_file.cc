@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/unfinished_file.h"
 
 #include <limits.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one unfinished output of a process that has a name, removed when a
 // signal ends the process before the output is complete.
 //

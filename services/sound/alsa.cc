@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/sound/alsa.h"
 
 #include <alsa/asoundlib.h>

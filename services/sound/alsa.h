@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tones on the system's sound device through ALSA: each tone is played as a
 // sine wave at its frequency for exactly its length in samples. libasound is
 // loaded the first time a device is opened, never at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/sound/bell.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's bell, for a host with no other sound device.
 #ifndef MORVENIX_SERVICES_SOUND_BELL_H_
 #define MORVENIX_SERVICES_SOUND_BELL_H_

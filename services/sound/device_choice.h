@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone output of the host: whether anyone can hear it, and which sound
 // device makes the tones.
 #ifndef MORVENIX_SERVICES_SOUND_DEVICE_CHOICE_H_

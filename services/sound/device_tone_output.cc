@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/sound/device_tone_output.h"
 
 namespace morvenix {

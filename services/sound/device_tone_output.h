@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone output over a sound device (sound_device.h): it keeps the time and
 // the rules every device shares (frequencies below 37 Hz are not sounded,
 // waits last their length whatever the device).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One way of making tones on the host: the console speaker, a sound card, the
 // terminal bell. A device only makes the sound; the tone output over it
 // (device_tone_output.h) keeps the time and the rules every device shares.

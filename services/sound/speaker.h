@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tones on the Linux virtual console's speaker.
 #ifndef MORVENIX_SERVICES_SOUND_SPEAKER_H_
 #define MORVENIX_SERVICES_SOUND_SPEAKER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/sound/tone_clock.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time base of the tone output: waits counted in PC timer units, slept to
 // absolute deadlines on the monotonic clock so that the notes of a tune add up
 // to its length instead of drifting by each wake-up's lateness.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A place on the terminal's screen.
 #ifndef MORVENIX_SERVICES_TERMINAL_CELL_POSITION_H_
 #define MORVENIX_SERVICES_TERMINAL_CELL_POSITION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key parsing: the bytes a terminal sends for one key press, turned into the
 // codes of Console::PollKey (services/keys.h).
 //

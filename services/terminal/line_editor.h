@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line editing for the line input on a terminal, as a shell gives it: keys
 // (the codes of Console::PollKey) change a line of code page 437 text and its
 // cursor, and the bytes that bring the terminal's echo of the line up to date

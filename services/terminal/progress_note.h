@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How far long work has come, as a short note after the text at the cursor:
 // shown only once the work has run for half a second, so that quick work
 // shows nothing, and then at most four times a second, so that a slow link is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/terminal/screen.h"
 
 #include <fcntl.h>

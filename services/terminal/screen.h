@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen on a Linux terminal: the controlling terminal (/dev/tty), opened
 // at its first use, with its size, cell writes, the cursor and where it is.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/terminal/standard_output.h"
 
 #include <unistd.h>

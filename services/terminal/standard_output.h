@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output on the host: file descriptor 1. When it is the terminal its
 // bytes are shown at the cursor as glyphs; when it is redirected (a file, a
 // pipe) they are buffered and written as they are.

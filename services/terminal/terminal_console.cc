@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up does only what the whole run needs (the keyboard's mode): `vor`
 // runs in shell loops, so the screen, its size, the cursor position query and
 // the terminfo entry wait until something asks for them.

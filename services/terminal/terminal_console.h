@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on a Linux terminal: the controlling terminal for the screen
 // (screen.h), standard input for the keyboard (terminal_keyboard.h) and file
 // descriptor 1 for standard output (standard_output.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/terminal/terminal_guard.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal state a process must put back on every way out: the tty mode
 // as it was found, a visible cursor and the normal colour.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the environment says about the terminal: the colours of its terminfo
 // entry, whether it takes 24-bit colour and whether text is UTF-8.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard on a file descriptor: bytes read as they come, keys parsed
 // from them (key_parser.h), waits that block in poll and never spin.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes that show the console on a terminal: code page 437 glyphs,
 // colour attributes, cell writes that leave the cursor where it is, and
 // standard output shown at the cursor as on the PC's teletype.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/testing/fixed_clock.h"
 
 #include <ctime>

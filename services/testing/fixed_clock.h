@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clock that a test sets.
 #ifndef MORVENIX_SERVICES_TESTING_FIXED_CLOCK_H_
 #define MORVENIX_SERVICES_TESTING_FIXED_CLOCK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory console for tests: exactly 25 x 80 cells, a cursor, a captured
 // standard output and a scripted keyboard. It records everything a program
 // does so that tests can assert on the state rather than on escape bytes.

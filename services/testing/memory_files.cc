@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/testing/memory_files.h"
 
 #include <algorithm>

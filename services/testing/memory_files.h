@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory file system for tests: each file a name (host bytes) and its
 // bytes. The names follow the same DOS rules as on the host (a name differing
 // only in the case of ASCII letters means the file, the first in byte order

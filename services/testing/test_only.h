@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Included by every header of the test doubles: they are built only into the
 // tests and the fuzz targets, whose link gives them MORVENIX_TEST_DOUBLES.
 // Code of the programs or of the host layers that includes a double stops

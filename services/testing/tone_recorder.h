@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tone output for tests that keeps what was asked of it.
 #ifndef MORVENIX_SERVICES_TESTING_TONE_RECORDER_H_
 #define MORVENIX_SERVICES_TESTING_TONE_RECORDER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the colour chart must leave on an 80 x 25 screen and in a redirected
 // standard output, built from its layout rather than from the program: the
 // one expectation of the chart's unit tests and its end-to-end tests.

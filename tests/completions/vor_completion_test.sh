@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Loads vor's bash completion as bash-completion would and checks its answers:
 # each case sets the words of a command line as bash splits them, calls the
 # completion function and compares COMPREPLY.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "converter/convert_file.h"
 
 #include <gtest/gtest.h>

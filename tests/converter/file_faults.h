@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ways of making the file system refuse, for the failure tests: a directory
 // that cannot be written even by root, and a file size limit that stands in
 // for a full disk.

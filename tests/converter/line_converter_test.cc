@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "converter/line_converter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real pex binary with its standard input a pipe, as scripts use it. Its
 // bytes are the keys in order: names end at LF, and so does the answer to the
 // overwrite question, which overwrites only for a line of exactly O or o.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real pex binary without a terminal, its standard input a pipe
 // of the given bytes, in a directory of the test's.
 #ifndef MORVENIX_TESTS_CONVERTER_PEX_RUN_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter's dialogue in memory: the screen, standard output, the keys
 // typed and the chirps, with real files in a scratch directory.
 #include "converter/pex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the converter's dialogue writes to standard output, piece by piece,
 // written out from its texts for the dialogue tests to compare byte for byte.
 #ifndef MORVENIX_TESTS_CONVERTER_PEX_TRANSCRIPT_H_

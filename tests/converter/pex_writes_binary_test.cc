@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real pex binary writing its output as the most careful Unix tools do,
 // on the real file system: where a redirection would refuse, it refuses; a
 // descriptor is written directly; the new content reaches the disk before it

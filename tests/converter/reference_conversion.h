@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion's rules read literally, as the tests' measure: take lines up
 // to each CR (dropping a LF right after it), convert every byte of the line
 // by the table, write it with CR LF, until no byte is left.

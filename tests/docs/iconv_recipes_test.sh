@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every iconv recipe of the README and of the manual pages as written,
 # on a text that code page 437 cannot hold whole, and checks that nothing of
 # it is lost: every line arrives, in the encoding and with the line ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/colors_chart.h"
 
 namespace morvenix::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour chart as the terminal shows it, against its expectation
 // (tests/chart/colors_expected.h).
 #ifndef MORVENIX_TESTS_E2E_COLORS_CHART_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour chart on a real terminal: what it draws, in which colours, and
 // what a redirected standard output receives.
 #include "tests/e2e/colors_chart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the colour chart's wait ends on a real terminal: by a key, by a signal,
 // around a suspend, and what it costs while it waits.
 #include <gtest/gtest.h>

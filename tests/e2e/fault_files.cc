@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/fault_files.h"
 
 #include <gtest/gtest.h>

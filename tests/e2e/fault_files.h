@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a directory holds, declared as a list of entries, for the fault
 // matrix: a row lays its files out, runs a program against them and then
 // names everything that must be there afterwards, so that a changed file, a

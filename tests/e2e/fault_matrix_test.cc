@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault matrix: each way the file system or standard output can refuse,
 // against the programs that write. For pex every row runs the dialogue on a
 // terminal with its standard output in a file, and must end in a clear

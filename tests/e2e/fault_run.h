@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command without a terminal and without standard input, with its
 // standard output on a descriptor the test has made (a full device, a file
 // under a size limit, a pipe nobody reads), for the faults of writing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter's dialogue on a real terminal with real keys: the table
 // screen and its space bar, the names typed with echo, the overwrite question
 // answered with a lower-case o, " > Working" overwritten by the next prompt,

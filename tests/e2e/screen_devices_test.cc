@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which devices a run finds: a terminal that is not the controlling one, a
 // terminal that understands no control sequences, and no terminal at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen on terminals of other sizes than the PC's 25 x 80: the common
 // 80 x 24, shorter ones, and narrower ones.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal and closed-input matrix: every wait of every program (a help
 // page, the colour chart, each pex prompt, the overwrite question, the table
 // screen) against each signal that ends or suspends a program, and against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's line input on a real terminal, through the converter's
 // prompts: the programs' own line editing and echo, the bell at the 128th
 // character, keys typed ahead, the line end on a redirected standard output,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the programs take from the terminal's keyboard queue on a real
 // terminal: keys typed ahead that a program does not use stay for the shell,
 // cursor reports that come late never turn into keys, and a standard input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages of the real vor binary without a terminal: the keys come from
 // standard input, and its end (or its absence) leaves the pages as Escape
 // does, so that no run can hang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages of the real vor binary on a terminal: every row and colour
 // of the five pages, the prompt's keys, redirected standard output, the wait's
 // cost and Ctrl-C.

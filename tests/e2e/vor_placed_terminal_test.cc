@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placed output of the real vor binary on a terminal: what the cells show,
 // in which colour, and where the cursor is when the program has ended.
 #include <gtest/gtest.h>

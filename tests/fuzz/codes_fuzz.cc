@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ExpandCodes on arbitrary texts at any valid clock reading: the result equals
 // a plain model of the pass rule with values worked out from the reading
 // alone, no code is left in it, expanding it again changes nothing, a text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion on arbitrary bytes: the line converter fed in pieces cut
 // anywhere, with every kernel this processor runs, and ConvertFile on a
 // scratch file with small buffers, all give the bytes of a plain reference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole stamper on arbitrary command lines, clocks and keys, in memory and
 // in a scratch directory, with standard output working or failing: every run
 // ends through EndProgram (nothing else is thrown) with the cursor shown and

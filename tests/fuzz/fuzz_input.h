@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the fuzz targets: reading typed values off the fuzzer's
 // bytes, and failing loudly when a property does not hold.
 #ifndef MORVENIX_TESTS_FUZZ_FUZZ_INPUT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard on a pipe holding arbitrary bytes, as when standard input is
 // no terminal: the keys that PollKey and WaitForKey give are those of the key
 // parser over the whole input; lines read after some keys are the rest of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key parser on arbitrary bytes, fed the way the keyboard feeds it: in
 // pieces as they arrive, each key settled as soon as it is whole, and at each
 // pause (and at the input's end) whatever is unfinished settled for good.

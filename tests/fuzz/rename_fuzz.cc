@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // /REN on arbitrary command texts at any valid clock reading, in a scratch
 // directory with a few files and lettered series: nothing on the disk ever
 // changes; the run prints exactly one report or one error report, and ends

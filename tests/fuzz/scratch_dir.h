@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A directory of the fuzzing process under /tmp, made once with a few files
 // and removed when the process ends; a way to run one input with it as the
 // current directory; and a listing of it, to show that a run changed nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextNum and NumText: the number read back from its own text, the 16-bit
 // view, and agreement with a plain model of the reading rules.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding arguments and keyboard lines from UTF-8 into code page 437: ASCII
 // passes unchanged, the result is never longer than the input, and every code
 // page 437 text comes back from its own UTF-8 form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word scanner and the data lists on arbitrary texts: words never hold the
 // delimiter, the scan position only moves forward and stays within the text,
 // and every item of a data line is read in order without running away.

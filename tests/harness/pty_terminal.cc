@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/harness/pty_terminal.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end harness: runs a real binary on a pseudo-terminal whose screen is
 // a real terminal emulator (libvterm), so that a test can type keys, send
 // signals and then read back every cell, the cursor, the tty mode and the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the suite from a build tree and checks what a user gets.
 #
 #   install_test.sh prefix   cmake --install into a temporary prefix; the

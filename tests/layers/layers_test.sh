@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks that the layers stay apart.
 #   layers_test.sh headers SOURCE_DIR
 #     No file of the contract (services/ outside terminal/, sound/, host/ and

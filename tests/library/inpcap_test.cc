@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/inpcap.h"
 
 #include <gtest/gtest.h>

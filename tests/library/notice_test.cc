@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/notice.h"
 
 #include <gtest/gtest.h>

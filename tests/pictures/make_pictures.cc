@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the README's pictures: make_pictures DIRECTORY (tools/pictures gives
 // docs/pictures).
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's pictures of the programs: each one a scene played on the
 // end-to-end harness's terminal with the real binaries, at a fixed instant,
 // and the screen it leaves written out as SVG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's pictures must be what the programs draw now: each is played
 // again into a temporary directory and compared byte for byte with the
 // committed one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/pictures/svg_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal screen as an SVG picture: the cells that the end-to-end
 // harness's emulator shows, in the PC's 16 colours, drawn as runs rather than
 // cells so that the picture stays small.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/cp437.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // /CLOCK in the real binary, its clock faked by faketime.
 #include <gtest/gtest.h>
 

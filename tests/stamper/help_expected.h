@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stamper's help pages as a user sees them, row by row and in colour,
 // for the in-memory and the end-to-end tests alike. Texts are UTF-8, the box
 // and the date's dots as their glyphs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary without a terminal: each log and file line byte for byte,
 // with standard output redirected into a file by the shell and into a pipe.
 #include <gtest/gtest.h>

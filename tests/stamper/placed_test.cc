@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/placed.h"
 
 #include <gtest/gtest.h>

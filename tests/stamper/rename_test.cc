@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // /REN in the real binary against a temporary directory: the report, each
 // error message, each naming rule and the lettered names. The directory is
 // compared before and after every run: nothing on the disk may change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stamper run in memory, set up as the program's start-up sets it (identity
 // texts, the cursor hidden, the snapshot of a fixed clock, the command tail),
 // so that one command's operation can be run on its own to its end.

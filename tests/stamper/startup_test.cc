@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stamper/startup.h"
 
 #include <gtest/gtest.h>

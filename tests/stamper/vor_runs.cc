@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/stamper/vor_runs.h"
 
 namespace morvenix::testing {

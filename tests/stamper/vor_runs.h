@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real vor binary without a terminal at a faked instant of the clock
 // (Debian's faketime, UTC, monotonic time left alone), with its standard
 // output redirected by the shell as a user's command line would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program in memory: start-up, the command words, the lines that
 // reach standard output, /CLOCK's exit codes and the end of every run.
 #include "stamper/vor.h"

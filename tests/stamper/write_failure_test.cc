@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write to standard output that fails is not a success: the real binary
 // says so in one line on standard error and ends with status 74.
 #include <fcntl.h>

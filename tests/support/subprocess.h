@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a real binary as a child process without a terminal, for end-to-end
 // tests of what reaches standard output, standard error and the exit status.
 #ifndef MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # tools/spdx on a small tree of its own: each kind of source file gets the
 # line in its comment syntax and at its place, other files are left alone, a
 # second run changes nothing, and --check tells a tree with a file lacking

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/host/posix_files.h"
 
 #include <gtest/gtest.h>

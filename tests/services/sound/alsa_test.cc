@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays tones on an ALSA device that writes its raw samples to a file (over a
 // null device, so no sound hardware is needed) and reads the file back.
 #include "services/sound/alsa.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/sound/speaker.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escape sequences longer than any key. However they arrive (all at once, or
 // a byte at a time as a terminal gives them, when the start is dropped before
 // the end has come), they are dropped whole: none of their bytes becomes a

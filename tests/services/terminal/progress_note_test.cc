@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/terminal/progress_note.h"
 
 #include <gtest/gtest.h>

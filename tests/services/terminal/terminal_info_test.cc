@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/terminal/terminal_info.h"
 
 #include <gtest/gtest.h>

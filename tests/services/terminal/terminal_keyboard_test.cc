@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/terminal/terminal_keyboard.h"
 
 #include <fcntl.h>
