@@ -29,14 +29,6 @@ TEST(NarrowTerminalTest, PrintedTextWrapsAtTheRealWidth) {
   EXPECT_EQ(term.CursorColumn(), 1);
 }
 
-std::string Padded(std::string_view utf8) {
-  std::string row(utf8);
-  int columns = 0;
-  for (char byte : row) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  row.append(static_cast<std::size_t>(80 - columns), ' ');
-  return row;
-}
-
 // Whether the terminal shows logical rows first_row onward of `expected`
 // from its top row down.
 template <typename Expected>
@@ -65,7 +57,7 @@ TEST(ShortTerminalTest, HelpPromptShownOn24Rows) {
   PtyTerminal term(24, 80);
   term.Start(VOR_BINARY);
   for (int page = 1; page <= 2; ++page) {
-    auto expected = [&](int row) { return Padded(ExpectedHelpRow(page, row)); };
+    auto expected = [&](int row) { return PaddedRow(ExpectedHelpRow(page, row)); };
     EXPECT_TRUE(term.WaitUntil([&] { return ShowsFrom(term, 2, expected); }))
         << "page " << page << "\n"
         << Differences(term, 2, expected);

@@ -18,25 +18,16 @@ namespace {
 
 using std::chrono::milliseconds;
 
-std::string Padded(std::string_view utf8) {
-  // One column per character: count UTF-8 lead bytes only.
-  std::string row(utf8);
-  int columns = 0;
-  for (char byte : row) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  row.append(static_cast<std::size_t>(80 - columns), ' ');
-  return row;
-}
-
 bool ShowsPage(const PtyTerminal& term, int page) {
   for (int row = 1; row <= 25; ++row) {
-    if (term.RowText(row) != Padded(ExpectedHelpRow(page, row))) return false;
+    if (term.RowText(row) != PaddedRow(ExpectedHelpRow(page, row))) return false;
   }
   return true;
 }
 
 void ExpectPage(const PtyTerminal& term, int page) {
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(term.RowText(row), Padded(ExpectedHelpRow(page, row)))
+    EXPECT_EQ(term.RowText(row), PaddedRow(ExpectedHelpRow(page, row)))
         << "page " << page << ", row " << row;
   }
   std::vector<std::vector<int>> colours(25, std::vector<int>(80, 7));
@@ -89,9 +80,9 @@ TEST(VorHelpTerminalTest, EscapeAtTheFirstPromptErasesItAndEnds) {
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
   EXPECT_EQ(term.ExitStatus(), 0);
   for (int row = 1; row <= 24; ++row) {
-    EXPECT_EQ(term.RowText(row), Padded(ExpectedHelpRow(1, row))) << "row " << row;
+    EXPECT_EQ(term.RowText(row), PaddedRow(ExpectedHelpRow(1, row))) << "row " << row;
   }
-  EXPECT_EQ(term.RowText(25), Padded(""));
+  EXPECT_EQ(term.RowText(25), PaddedRow(""));
   EXPECT_EQ(term.CursorRow(), 23);
   EXPECT_EQ(term.CursorColumn(), 1);
   EXPECT_TRUE(term.CursorVisible());
@@ -120,7 +111,7 @@ TEST(VorHelpTerminalTest, OtherKeysDoNothing) {
   term.Press(Key::kEscape);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
   EXPECT_EQ(term.ExitStatus(), 0);
-  EXPECT_EQ(term.RowText(25), Padded(""));
+  EXPECT_EQ(term.RowText(25), PaddedRow(""));
   EXPECT_EQ(term.UnreadInput(), "");
 }
 
@@ -146,15 +137,15 @@ TEST(VorHelpTerminalTest, RedirectedOutputTakesTheBodyAndTheScreenTheColouredRow
   for (const Shown& s : shown) {
     SCOPED_TRACE("page " + std::to_string(s.page));
     ASSERT_TRUE(term.WaitUntil([&] {
-      return term.RowText(s.row).rfind(s.start, 0) == 0 && term.RowText(25) == Padded(kHelpPrompt);
+      return term.RowText(s.row).rfind(s.start, 0) == 0 && term.RowText(25) == PaddedRow(kHelpPrompt);
     })) << term.ScreenText();
-    EXPECT_EQ(term.RowText(1), Padded(HelpBannerRow1()));
-    EXPECT_EQ(term.RowText(2), Padded(ExpectedHelpRow(1, 2)));
+    EXPECT_EQ(term.RowText(1), PaddedRow(HelpBannerRow1()));
+    EXPECT_EQ(term.RowText(2), PaddedRow(ExpectedHelpRow(1, 2)));
     EXPECT_EQ(term.At(1, 1).Attribute(), 30);
     EXPECT_EQ(term.At(s.row, 2).Attribute(), s.colour);
-    EXPECT_EQ(term.RowText(25), Padded(kHelpPrompt));
+    EXPECT_EQ(term.RowText(25), PaddedRow(kHelpPrompt));
     EXPECT_EQ(term.At(25, 1).Attribute(), 19);
-    EXPECT_EQ(term.RowText(6), Padded("")) << "no body line on the screen";
+    EXPECT_EQ(term.RowText(6), PaddedRow("")) << "no body line on the screen";
     term.Type(" ");
   }
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();

@@ -39,6 +39,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -252,6 +253,16 @@ class PtyTerminal {
   // Answers still held back, each with the time it goes out.
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_answers_;
 };
+
+// A row as the terminal shows it: `utf8` padded with blanks to 80 columns, one
+// column per character.
+inline std::string PaddedRow(std::string_view utf8) {
+  std::string row(utf8);
+  int columns = 0;
+  for (char byte : row) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  row.append(static_cast<std::size_t>(std::max(0, 80 - columns)), ' ');
+  return row;
+}
 
 }  // namespace morvenix::testing
 
