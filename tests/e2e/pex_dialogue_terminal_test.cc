@@ -4,7 +4,11 @@
 // answered with a lower-case o, " > Working" overwritten by the next prompt,
 // and the end at an empty name with the terminal as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <regex>
 #include <string>
 
 #include "tests/harness/pty_terminal.h"
@@ -74,6 +78,40 @@ TEST(PexDialogueTerminalTest, TableOverwriteAndEnd) {
   EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
   EXPECT_TRUE(term.CursorVisible());
   EXPECT_EQ(term.UnreadInput(), "");
+}
+
+// A long conversion shows how much of its input it has read after
+// " > Working", on the same row. The input is a large sparse file, which
+// costs no disk, and the output the null device; the test ends the
+// conversion with Ctrl-C once the figure shows, and the terminal is as it was.
+TEST(PexDialogueTerminalTest, ALongConversionShowsItsProgress) {
+  TempDir dir;
+  dir.Write("huge.txt", "");
+  ASSERT_EQ(truncate(dir.File("huge.txt").c_str(), off_t{1} << 36), 0) << "64 GiB, sparse";
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+  term.Type("huge.txt\r");
+  ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
+  term.Type("/dev/null\r");
+  ASSERT_TRUE(term.WaitForScreenText("already exists")) << term.ScreenText();
+  term.Type("o");
+
+  const std::regex progress(R"( > Working +[0-9]{1,2}% *)");
+  auto shown = [&] {
+    for (int row = 1; row <= 25; ++row) {
+      if (std::regex_match(term.RowText(row), progress)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(term.WaitUntil(shown, std::chrono::seconds(30))) << term.ScreenText();
+  EXPECT_FALSE(term.Exited());
+
+  term.Signal(SIGINT);
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 130);
+  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
+  EXPECT_TRUE(term.CursorVisible());
 }
 
 // Names typed on a terminal keep the bytes they were typed in: a name of
