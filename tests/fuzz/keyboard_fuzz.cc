@@ -126,7 +126,9 @@ void CheckLineEditor(fuzz::Input& in, const std::vector<Key>& expected) {
   std::size_t limit = in.Byte() % 16;
   bool moves = (in.Byte() & 1) != 0;
   LineGeometry geometry{1 + in.Byte() % 90, 1 + in.Byte() % 90, moves, true};
-  std::vector<Text> history = {"first", std::string(20, 'w'), ""};
+  std::vector<LineEditor::Answer> history = {LineEditor::Answer::Of("first"),
+                                             LineEditor::Answer::Of(std::string(20, 'w')),
+                                             LineEditor::Answer::Of("")};
   LineEditor editor(limit, history, moves);
   Text shown;
   std::size_t shown_cursor = 0;
@@ -138,6 +140,8 @@ void CheckLineEditor(fuzz::Input& in, const std::vector<Key>& expected) {
     // Recalled answers are cut to the limit, like typed ones.
     FUZZ_CHECK(editor.text().size() <= limit);
     FUZZ_CHECK(editor.cursor() <= editor.text().size());
+    // Every character keeps the bytes of its key.
+    FUZZ_CHECK(editor.answer().bytes.size() == editor.text().size());
     if (!moves) FUZZ_CHECK(editor.cursor() == editor.text().size());
     for (char c : editor.text()) FUZZ_CHECK(static_cast<unsigned char>(c) >= 32);
     std::string out;
