@@ -115,9 +115,11 @@ TEST(PexBinaryTest, UnprivilegedUserCannotReplaceAnotherUsersFile) {
   chmod(dir.File("in.txt").c_str(), 0644);
   ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   chmod(dir.path().c_str(), 0755);
+  testing::ProgramForAnyUser pex(PEX_BINARY);
   RunResult result =
       RunPex(dir, "in.txt\nout.txt\nO\n\n",
-             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, {},
+             pex.path());
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Exists("out.txt", "O") + Working() +
                                CannotWrite("out.txt", "Permission denied") + AskInput());
@@ -281,11 +283,12 @@ TEST(PexBinaryTest, ConvertsUnderAProcessLimit) {
   dir.Write("out.txt", "old");
   ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(chown(dir.File("out.txt").c_str(), 65534, 65534), 0);
+  testing::ProgramForAnyUser pex(PEX_BINARY);
   RunResult result = RunPex(dir, "in.txt\nout.txt\nO\n\n",
                             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                              "/usr/bin/prlimit", "--nproc=1"},
                             // A sanitizer's leak check stops the world with a new process.
-                            {"ASAN_OPTIONS=detect_leaks=0"});
+                            {"ASAN_OPTIONS=detect_leaks=0"}, pex.path());
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(dir.Read("out.txt"), "+=+\r\n");
