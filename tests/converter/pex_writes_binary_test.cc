@@ -169,6 +169,12 @@ class PexMidConversion {
       // SIGQUIT leaves no core file among the entries the test counts.
       rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
+      // The signals the test sends act as they do by default, also when the
+      // test program was started with some ignored (a background job).
+      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       dup2(keys[0], 0);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);

@@ -9,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/converter/file_faults.h"
+#include "tests/converter/pex_run.h"
 #include "tests/converter/pex_transcript.h"
 #include "tests/converter/reference_conversion.h"
 #include "tests/e2e/fault_files.h"
@@ -446,6 +448,87 @@ TEST_P(PexFaultTest, MessageNextPromptAndNothingLost) {
 std::string PexFaultName(const ::testing::TestParamInfo<PexFault>& row) { return row.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PexFaultTest, ::testing::ValuesIn(PexFaults()), PexFaultName);
+
+// pex writing through descriptors and mounts, which no row lays out.
+
+// Where the output is the file being read (its own standard output, under
+// any name), the input is converted whole before the first byte is written:
+// the log grows by one conversion, not without end.
+TEST(PexKernelFaultTest, OutputThatIsTheInputIsConvertedWholeFirst) {
+  const std::string log = Repeated(kBoxes, 3 << 20);
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "stdout.link"}) {
+    TempDir dir;
+    dir.Write("log", log);
+    ASSERT_EQ(symlink("/dev/stdout", dir.File("stdout.link").c_str()), 0);
+    RunResult result =
+        RunBinary("/bin/sh", {.arguments = {"-c", std::string(PEX_BINARY) + " >> log"},
+                              .environment = {},
+                              .input = std::string("log\n") + name + "\nO\n\n",
+                              .directory = dir.path()});
+    EXPECT_EQ(result.status, 0) << name << result.errors;
+    EXPECT_FALSE(result.timed_out) << name;
+    const std::string read =
+        log + Title() + AskInput() + AskOutput() + Exists(name, "O") + Working();
+    const std::string grown = dir.Read("log");
+    const std::string expected = read + ReferenceConversion(read) + AskInput();
+    EXPECT_EQ(grown.size(), expected.size()) << name;
+    EXPECT_TRUE(grown == expected) << name;
+  }
+}
+
+// Another process's descriptor, as `>` reaches it: into the open file (one
+// that has no name any more) or the pipe, with nothing made beside.
+TEST(PexKernelFaultTest, AnotherProcessesDescriptorIsWrittenThrough) {
+  TempDir dir;
+  dir.Write("in.txt", kBoxes);
+  const std::string converted = ReferenceConversion(kBoxes);
+  int held = open(dir.File("held.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(write(held, "old", 3), 3);
+  unlink(dir.File("held.txt").c_str());
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+  for (int fd : {held, pipe_ends[1]}) {
+    const std::string name = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+    RunResult result = RunPex(dir, "in.txt\n" + name + "\nO\n\n");
+    EXPECT_EQ(result.status, 0) << name << result.errors;
+    EXPECT_EQ(result.output,
+              Title() + AskInput() + AskOutput() + Exists(name, "O") + Working() + AskInput())
+        << name;
+    std::string bytes(converted.size() + 16, '\0');
+    ssize_t n = fd == held ? pread(held, bytes.data(), bytes.size(), 0)
+                           : read(pipe_ends[0], bytes.data(), bytes.size());
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(bytes, converted) << name;
+    EXPECT_EQ(dir.Snapshot().size(), 1u) << name << ": nothing made beside";
+  }
+  close(held);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
+// A file mounted over another (a container's /etc/hosts) cannot be renamed
+// over: `>` writes it, and so does pex, in place.
+TEST(PexKernelFaultTest, MountedFileIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  TempDir dir;
+  dir.Write("in.txt", kBoxes);
+  dir.Write("source", "old");
+  dir.Write("hosts", "covered");
+  if (mount(dir.File("source").c_str(), dir.File("hosts").c_str(), nullptr, MS_BIND, nullptr) !=
+      0) {
+    GTEST_SKIP() << "no bind mount here: " << strerror(errno);
+  }
+  RunResult result = RunPex(dir, "in.txt\nhosts\nO\n\n");
+  std::string seen = dir.Read("hosts");
+  umount(dir.File("hosts").c_str());
+  EXPECT_EQ(result.output,
+            Title() + AskInput() + AskOutput() + Exists("hosts", "O") + Working() + AskInput());
+  EXPECT_EQ(seen, ReferenceConversion(kBoxes));
+  EXPECT_EQ(dir.Read("source"), ReferenceConversion(kBoxes));
+  EXPECT_EQ(dir.Read("hosts"), "covered");
+  EXPECT_EQ(dir.Snapshot().size(), 3u);
+}
 
 // ---------------------------------------------------------------------------
 // vor

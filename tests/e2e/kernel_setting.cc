@@ -23,7 +23,7 @@ struct Saved {
 };
 Saved g_saved[8];
 
-constexpr int kDeadlySignals[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT,
+constexpr int kDeadlySignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
                                   SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
 
 void PutBack(Saved& saved) {
@@ -54,7 +54,8 @@ int g_lock_users = 0;
 void Lock() {
   if (g_lock_users++ > 0) return;
   g_lock = open("/run/lock/morvenix-kernel-settings", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (g_lock < 0) g_lock = open("/tmp/.morvenix-kernel-settings", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (g_lock < 0)
+    g_lock = open("/tmp/.morvenix-kernel-settings", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (g_lock >= 0) {
     while (flock(g_lock, LOCK_EX) != 0 && errno == EINTR) {
     }
