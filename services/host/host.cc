@@ -6,11 +6,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "services/host/posix_files.h"
 #include "services/host/system_clock.h"
+#include "services/host/unfinished_file.h"
 #include "services/sound/device_choice.h"
 #include "services/terminal/terminal_console.h"
 
@@ -34,6 +38,27 @@ struct HostRun {
   std::exit(status);
 }
 
+HostRun* g_run = nullptr;
+
+// A failed allocation ends the run with one line and status 71 (EX_OSERR)
+// instead of an exception: under a tight limit of the address space the
+// runtime cannot even make the exception, and would abort. An unfinished
+// output is removed, so the old file stays as it was.
+void OnOutOfMemory() {
+  static volatile sig_atomic_t reporting = 0;
+  if (reporting) _exit(71);
+  reporting = 1;
+  unfinished_file::RemoveNow();
+  char line[128];
+  const char* name = program_invocation_short_name;
+  std::size_t length = std::min(std::strlen(name), sizeof line - 20);
+  std::memcpy(line, name, length);
+  std::memcpy(line + length, ": out of memory\n", 16);
+  (void)!write(STDERR_FILENO, line, length + 16);
+  if (g_run != nullptr) EndProcess(71, g_run);
+  _exit(71);
+}
+
 }  // namespace
 
 void PrepareProcess() {
@@ -49,12 +74,14 @@ void PrepareProcess() {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
   sigaction(SIGXFSZ, &ignore, nullptr);
+  std::set_new_handler(OnOutOfMemory);
 }
 
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&)) {
   PrepareProcess();
   HostRun run{NewTerminalConsole(), NewSystemClock(), NewHostToneOutput(), NewPosixFileSystem()};
   run.console->SetExit(EndProcess, &run);
+  g_run = &run;
   Context context(*run.console, *run.clock, *run.tone, *run.files,
                   CommandLineFromArguments(argc, argv));
   context.command_line_bytes = CommandLineBytes(argc, argv);

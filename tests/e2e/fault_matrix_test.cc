@@ -530,6 +530,59 @@ TEST(PexKernelFaultTest, MountedFileIsWrittenInPlace) {
   EXPECT_EQ(dir.Snapshot().size(), 3u);
 }
 
+// Under any limit of the address space each program either runs, or ends
+// with one line and status 71, the old output as it was; it never aborts.
+// The limits step through the range where the run starts to run short.
+TEST(LimitFaultTest, OutOfMemoryEndsInOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
+#endif
+#endif
+  struct Program {
+    const char* name;
+    const char* binary;
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  const Program programs[] = {
+      {"pex", PEX_BINARY, {}, "in.txt\nout.txt\nO\n\n"},
+      {"vor", VOR_BINARY, {"/FILE", "at", "hh:mm"}, ""},
+      {"colors", COLORS_BINARY, {}, "x"},
+  };
+  const std::string converted = ReferenceConversion(kLongText);
+  for (const Program& program : programs) {
+    int started = 0;
+    for (int limit = 2500000; limit <= 3400000; limit += 20000) {
+      TempDir dir;
+      dir.Write("in.txt", kLongText);
+      dir.Write("out.txt", "old");
+      std::vector<std::string> arguments = {"--as=" + std::to_string(limit), program.binary};
+      arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
+      RunResult result = RunBinary("/usr/bin/prlimit", {.arguments = arguments,
+                                                        .environment = {},
+                                                        .input = program.input,
+                                                        .directory = dir.path()});
+      const std::string where = std::string(program.name) + " at " + std::to_string(limit);
+      // 127: the loader could not even map the C library.
+      if (result.status == 127) continue;
+      ++started;
+      EXPECT_TRUE(result.status == 0 || result.status == 71)
+          << where << ": " << result.status << "\n"
+          << result.errors;
+      if (result.status == 71) {
+        EXPECT_EQ(result.errors, std::string(program.name) + ": out of memory\n") << where;
+      }
+      const std::string out = dir.Read("out.txt");
+      EXPECT_TRUE(out == "old" || out == converted) << where << ": the old output, or all new";
+      EXPECT_EQ(dir.Snapshot().size(), 2u) << where << ": nothing left behind";
+    }
+    EXPECT_GT(started, 0) << program.name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // vor
 
