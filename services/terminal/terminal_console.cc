@@ -74,8 +74,8 @@ class TerminalConsole : public Console {
   bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
 
  private:
-  // A line from a keyboard that is no terminal: nothing echoed it.
-  Text ReadPipedLine(std::size_t limit);
+  // A line from a keyboard that is no terminal, whole: nothing echoed it.
+  Text ReadPipedLine();
   // Decodes typed bytes into code page 437 when they are UTF-8.
   Text Decoded(const std::string& bytes) const {
     return environment_.utf8 ? Utf8ToCp437(bytes) : bytes;
@@ -164,11 +164,11 @@ bool TerminalConsole::WaitForKey() {
   return keyboard_.WaitForKey();
 }
 
-Text TerminalConsole::ReadPipedLine(std::size_t limit) {
-  std::string bytes = keyboard_.ReadRawLine(kLineBytes).bytes;
+Text TerminalConsole::ReadPipedLine() {
+  // A piped line is taken whole: cut short, a name would name another file.
+  std::string bytes = keyboard_.ReadRawLine(std::string::npos).bytes;
   Text line = Decoded(bytes);
-  if (line.size() > limit) line.resize(limit);
-  KeepLineBytes(bytes, limit);
+  line_bytes_ = bytes;
   // On the terminal the line is shown as typed.
   output_.Write(output_terminal_ ? line + "\r\n" : Text("\r\n"));
   return line;
@@ -176,7 +176,7 @@ Text TerminalConsole::ReadPipedLine(std::size_t limit) {
 
 Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
-  if (!input_terminal_) return ReadPipedLine(limit);
+  if (!input_terminal_) return ReadPipedLine();
 
   // The keys, typed ahead or not, are edited in the keyboard's mode and
   // echoed here, so that no key's sequence ever enters the line.

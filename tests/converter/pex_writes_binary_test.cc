@@ -365,5 +365,24 @@ TEST(PexBinaryTest, FullFileSystemKeepsTheOldOutputAndItsSpace) {
   }
 }
 
+// From a pipe a line is one name, however long: never cut into another
+// file's name; the file system's own limit gives its own words.
+TEST(PexBinaryTest, PipedNamesAreTakenWhole) {
+  TempDir dir;
+  const std::string long_name = std::string(146, 'a') + ".txt";
+  dir.Write("in.txt", "\xc4");
+  dir.Write(long_name.substr(0, 127), "another file");
+  RunResult result = RunPex(dir, "in.txt\n" + long_name + "\n" + long_name + "\nin.txt\nO\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(dir.Read(long_name), "-\r\n") << "the whole name is made";
+  EXPECT_EQ(dir.Read("in.txt"), "-\r\n") << "and read back whole";
+  EXPECT_EQ(dir.Read(long_name.substr(0, 127)), "another file");
+
+  const std::string too_long = std::string(300, 'b') + ".txt";
+  result = RunPex(dir, "in.txt\n" + too_long + "\n\n");
+  EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Working() +
+                               CannotWrite(too_long, "File name too long") + AskInput());
+}
+
 }  // namespace
 }  // namespace morvenix
