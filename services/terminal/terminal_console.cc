@@ -29,9 +29,6 @@
 namespace morvenix {
 namespace {
 
-// Bytes of a typed line kept before decoding; the rest is thrown away.
-constexpr std::size_t kLineBytes = 4 * Console::kLineInputLimit + 4;
-
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -79,10 +76,6 @@ class TerminalConsole : public Console {
   // Decodes typed bytes into code page 437 when they are UTF-8.
   Text Decoded(const std::string& bytes) const {
     return environment_.utf8 ? Utf8ToCp437(bytes) : bytes;
-  }
-  // Keeps the bytes of a line whose text is cut to `limit` characters.
-  void KeepLineBytes(const std::string& bytes, std::size_t limit) {
-    line_bytes_ = environment_.utf8 ? HostPrefix(bytes, limit) : bytes.substr(0, limit);
   }
 
   const TerminalEnvironment environment_;
