@@ -114,11 +114,14 @@ HostError OpenOutputTarget(const std::string& path, OutputTarget& target) {
   target.fd.Reset(open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
   if (!target.fd.valid()) return HostError::Last();
   if (fstat(target.fd.get(), &target.st) != 0) return HostError::Last();
-  target.kind =
-      S_ISREG(target.st.st_mode) ? OutputTarget::Kind::kRegular : OutputTarget::Kind::kDevice;
-  bool unused = false;
-  (void)OwnWriter(target.st, unused);
-  target.read_back = unused;
+  if (S_ISREG(target.st.st_mode)) {
+    target.kind = OutputTarget::Kind::kRegular;
+    return HostError{};
+  }
+  target.kind = OutputTarget::Kind::kDevice;
+  bool read_back = false;
+  (void)OwnWriter(target.st, read_back);
+  target.read_back = read_back;
   return HostError{};
 }
 

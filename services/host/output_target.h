@@ -33,7 +33,9 @@ struct OutputTarget {
   // The name reaches its file through a symbolic link (for kNew: the name is
   // a link to nothing, which `>` would create the target of).
   bool through_link = false;
-  // This process also holds the file open for reading: it is the input.
+  // This process also holds the file open for reading: it is the input
+  // (told for kDescriptor and kDevice; a regular file is never written
+  // while the input is read).
   bool read_back = false;
 };
 
