@@ -107,10 +107,10 @@ class ReplacementFile : public OutputFile {
  public:
   // How the bytes reach the target.
   enum class Way {
-    kDirect,    // written to the target itself
-    kNewFile,   // a new file, named in Commit
-    kRename,    // a new file renamed over the old one in Commit
-    kInPlace,   // completed aside, then written into the target in Commit
+    kDirect,   // written to the target itself
+    kNewFile,  // a new file, named in Commit
+    kRename,   // a new file renamed over the old one in Commit
+    kInPlace,  // completed aside, then written into the target in Commit
   };
 
   // The buffer holds `buffer_size` bytes (at least 1), or less when memory

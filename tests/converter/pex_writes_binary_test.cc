@@ -116,10 +116,9 @@ TEST(PexBinaryTest, UnprivilegedUserCannotReplaceAnotherUsersFile) {
   ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   chmod(dir.path().c_str(), 0755);
   testing::ProgramForAnyUser pex(PEX_BINARY);
-  RunResult result =
-      RunPex(dir, "in.txt\nout.txt\nO\n\n",
-             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, {},
-             pex.path());
+  RunResult result = RunPex(
+      dir, "in.txt\nout.txt\nO\n\n",
+      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, {}, pex.path());
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Exists("out.txt", "O") + Working() +
                                CannotWrite("out.txt", "Permission denied") + AskInput());
