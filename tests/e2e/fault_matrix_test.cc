@@ -532,7 +532,8 @@ TEST(PexKernelFaultTest, MountedFileIsWrittenInPlace) {
 
 // Under any limit of the address space each program either runs, or ends
 // with one line and status 71, the old output as it was; it never aborts.
-// The limits step through the range where the run starts to run short.
+// The limits step up from where the loader cannot even start the program
+// through the range where the run is short of memory, until it runs.
 TEST(LimitFaultTest, OutOfMemoryEndsInOneLine) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
@@ -555,7 +556,8 @@ TEST(LimitFaultTest, OutOfMemoryEndsInOneLine) {
   const std::string converted = ReferenceConversion(kLongText);
   for (const Program& program : programs) {
     int started = 0;
-    for (int limit = 2500000; limit <= 3400000; limit += 20000) {
+    int ran = 0;
+    for (int limit = 2000000; limit <= 12000000 && ran < 4; limit += 16384) {
       TempDir dir;
       dir.Write("in.txt", kLongText);
       dir.Write("out.txt", "old");
@@ -569,6 +571,7 @@ TEST(LimitFaultTest, OutOfMemoryEndsInOneLine) {
       // 127: the loader could not even map the C library.
       if (result.status == 127) continue;
       ++started;
+      ran = result.status == 0 ? ran + 1 : 0;
       EXPECT_TRUE(result.status == 0 || result.status == 71)
           << where << ": " << result.status << "\n"
           << result.errors;
