@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -302,6 +304,26 @@ std::vector<PexFault> PexFaults() {
        .transcript = Exists("prog", "O") + Working(),
        .after = {File("in.txt", kBoxes), OwnedBy(File("prog", converted, 0777), 0, 0)},
        .user = kNobody},
+      // Replaced by rename, a file keeps its set-ID bits only where a write
+      // would keep them: for a writer with CAP_FSETID (root), not for others.
+      {.name = "OwnSetIdFileLosesItsBitsAsAWriteDoes",
+       .before = {File("in.txt", kBoxes), OwnedBy(Directory("home", 0755), kNobody, kNobody),
+                  OwnedBy(File("home/prog", "old", 06755), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "home/prog",
+       .answer = "O",
+       .transcript = Exists("home/prog", "O") + Working(),
+       .after = {File("in.txt", kBoxes), Directory("home", 0755),
+                 OwnedBy(File("home/prog", converted, 0755), kNobody, kNobody)},
+       .user = kNobody},
+      {.name = "RootKeepsSetIdBitsAsAWriteDoes",
+       .before = {File("in.txt", kBoxes), OwnedBy(File("prog", "old", 06755), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "prog",
+       .answer = "O",
+       .transcript = Exists("prog", "O") + Working(),
+       .after = {File("in.txt", kBoxes),
+                 OwnedBy(File("prog", converted, 06755), kNobody, kNobody)}},
       // A group the writer is not in cannot be given to a new file: the old
       // one is written in place and keeps it.
       {.name = "GroupTheWriterIsNotInIsKept",
@@ -363,6 +385,37 @@ std::vector<PexFault> PexFaults() {
            Exists("out.txt", "O") + Working() + CannotRead("in.txt", "No such file or directory"),
        .after = {File("out.txt", "old")}},
   };
+}
+
+std::string ReadSetting(const char* path) {
+  std::ifstream in(path);
+  std::string value;
+  in >> value;
+  return value;
+}
+
+// A row's kernel setting is put back also when the test program dies of a
+// signal or exits in the middle of the row.
+TEST(KernelSettingTest, PutBackOnEveryWayOut) {
+  const char* path = "/proc/sys/fs/protected_fifos";
+  const std::string before = ReadSetting(path);
+  const std::string other = before == "1" ? "0" : "1";
+  for (int way : {0, SIGTERM, SIGSEGV}) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (way != 0) signal(way, SIG_DFL);
+      KernelSetting setting("fs.protected_fifos", other);
+      if (!setting.refusal().empty()) _exit(3);
+      if (ReadSetting(path) != other) _exit(4);
+      if (way != 0) raise(way);
+      std::exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "the setting is not ours";
+    EXPECT_NE(status, 4 << 8) << "set meanwhile";
+    EXPECT_EQ(ReadSetting(path), before) << "after the way out " << way;
+  }
 }
 
 class PexFaultTest : public ::testing::TestWithParam<PexFault> {};
