@@ -345,6 +345,15 @@ std::vector<PexFault> PexFaults() {
        .transcript = Exists("a.txt", "O") + Working(),
        .after = {File("in.txt", kBoxes), File("a.txt", converted, 0640),
                  File("b.txt", converted, 0640)}},
+      // A loop of links is there, and refused with the kernel's words.
+      {.name = "LoopOfLinksIsThereAndRefused",
+       .before = {File("in.txt", kBoxes), Link("loop", "loop")},
+       .input = "in.txt",
+       .output = "loop",
+       .answer = "O",
+       .transcript = Exists("loop", "O") + Working() +
+                     CannotWrite("loop", "Too many levels of symbolic links"),
+       .after = {File("in.txt", kBoxes), Link("loop", "loop")}},
       // The messages of `>` for a name that ends in "/".
       {.name = "NewNameWithATrailingSlash",
        .before = {File("in.txt", kBoxes)},
