@@ -326,6 +326,13 @@ HostError ReplacementFile::WriteCompleted(bool whole_file) {
   return HostError{};
 }
 
+bool ReplacementFile::CommitInPlace() {
+  if (HostError error = WriteCompleted(true); error.failed()) return Fail(error);
+  if (HostError error = target_.fd.Close(); error.failed()) return Fail(error);
+  Abandon();
+  return true;
+}
+
 bool ReplacementFile::Commit() {
   if (failure_.failed()) return false;
   switch (way_) {
@@ -342,10 +349,7 @@ bool ReplacementFile::Commit() {
         target_.fd.Reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
         if (!target_.fd.valid()) return Fail(HostError::Last());
       }
-      if (HostError error = WriteCompleted(true); error.failed()) return Fail(error);
-      if (HostError error = target_.fd.Close(); error.failed()) return Fail(error);
-      Abandon();
-      return true;
+      return CommitInPlace();
     case Way::kNewFile:
     case Way::kRename:
       break;
@@ -357,10 +361,7 @@ bool ReplacementFile::Commit() {
     way_ = Way::kInPlace;
     staged_ = true;
     needs_flush_ = false;
-    if (HostError error = WriteCompleted(true); error.failed()) return Fail(error);
-    if (HostError error = target_.fd.Close(); error.failed()) return Fail(error);
-    Abandon();
-    return true;
+    return CommitInPlace();
   }
   // A new file under a private name gets what `>` would have given it.
   if (way_ == Way::kNewFile && !unnamed_) {

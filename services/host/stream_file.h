@@ -155,8 +155,11 @@ class ReplacementFile : public OutputFile {
   bool PassOnAttributes();
   // Gives the new file the target's name.
   HostError NameNewFile();
-  // Writes the completed content into the target.
+  // Writes the completed content into the target: at its offset, or as the
+  // target's whole new content, set aside first and cut to length after.
   HostError WriteCompleted(bool whole_file);
+  // Writes the completed content into the target and ends.
+  bool CommitInPlace();
   // Gives back space set aside beyond what was written.
   HostError GiveBackSpace();
   // Closes and removes the new file.
