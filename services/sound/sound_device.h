@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "services/host/host_only.h"
+#include "services/sound/sound_only.h"
 #include "services/sound/tone_clock.h"
 
 namespace morvenix {

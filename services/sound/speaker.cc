@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 #include "services/tone.h"
 
 namespace morvenix {

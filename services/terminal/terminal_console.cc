@@ -17,7 +17,7 @@
 
 #include "services/cp437.h"
 #include "services/file_names.h"
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 #include "services/terminal/line_editor.h"
 #include "services/terminal/progress_note.h"
 #include "services/terminal/screen.h"
