@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+#include <type_traits>
+
 #include "services/posix/file_descriptor.h"
 
 namespace morvenix {
@@ -30,6 +32,8 @@ class TerminalBell : public SoundDevice {
   bool stopped_ = true;
   bool waited_since_stop_ = false;
 };
+static_assert(!std::is_copy_constructible_v<TerminalBell> &&
+              !std::is_copy_assignable_v<TerminalBell>);
 
 }  // namespace
 

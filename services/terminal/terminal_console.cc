@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "services/cp437.h"
@@ -99,6 +100,7 @@ class TerminalConsole : public Console {
   ProgressNote progress_;
   std::string line_bytes_;
 };
+static_assert(!std::is_copy_constructible_v<TerminalConsole>);  // it puts the terminal back
 
 TerminalConsole::TerminalConsole()
     : environment_(ReadTerminalEnvironment()),
