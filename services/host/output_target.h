@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "services/host/file_descriptor.h"
-#include "services/host/host_error.h"
-#include "services/host/host_only.h"
+#include "services/host/process_only.h"
+#include "services/posix/file_descriptor.h"
+#include "services/posix/host_error.h"
 
 namespace morvenix {
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "services/files.h"
-#include "services/host/file_descriptor.h"
-#include "services/host/host_error.h"
-#include "services/host/host_only.h"
 #include "services/host/output_target.h"
+#include "services/host/process_only.h"
+#include "services/posix/file_descriptor.h"
+#include "services/posix/host_error.h"
 
 namespace morvenix {
 
