@@ -327,7 +327,12 @@ HostError ReplacementFile::WriteCompleted(bool whole_file) {
 }
 
 bool ReplacementFile::CommitInPlace() {
-  if (HostError error = WriteCompleted(true); error.failed()) return Fail(error);
+  {
+    // A signal that ends the program waits for the copy's end, so that it
+    // leaves the old content or the new, not part of each.
+    unfinished_file::EndingSignalsHeld held;
+    if (HostError error = WriteCompleted(true); error.failed()) return Fail(error);
+  }
   if (HostError error = target_.fd.Close(); error.failed()) return Fail(error);
   Abandon();
   return true;
