@@ -241,19 +241,29 @@ class PexMidConversion {
 // nothing else: no unfinished file, no space held. A kill that runs no code
 // leaves nothing either, as the new file has no name yet.
 TEST(PexBinaryTest, SignalMidConversionLeavesNothingBehind) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
-    TempDir dir;
-    dir.Write("out.txt", "old");
-    PexMidConversion pex(dir);
-    pex.Type("in.fifo\nout.txt\nO\n");
-    pex.Feed(std::string(3 << 20, '\xc4'));
-    ASSERT_TRUE(pex.WaitUntilWriting()) << "signal " << signal_number;
-    EXPECT_EQ(pex.End(signal_number), 128 + signal_number);
-    EXPECT_EQ(dir.Read("out.txt"), "old") << "signal " << signal_number;
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : dir.Snapshot()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"in.fifo", "out.txt"}))
-        << "signal " << signal_number;
+  // By rename, and in place (a file of two links), where the content is
+  // completed aside first.
+  for (bool linked : {false, true}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
+      const std::string row = std::string(linked ? "in place" : "by rename") + ", signal " +
+                              std::to_string(signal_number);
+      TempDir dir;
+      dir.Write("out.txt", "old");
+      std::vector<std::string> expected = {"in.fifo", "out.txt"};
+      if (linked) {
+        ASSERT_EQ(link(dir.File("out.txt").c_str(), dir.File("two.txt").c_str()), 0);
+        expected.push_back("two.txt");
+      }
+      PexMidConversion pex(dir);
+      pex.Type("in.fifo\nout.txt\nO\n");
+      pex.Feed(std::string(3 << 20, '\xc4'));
+      ASSERT_TRUE(pex.WaitUntilWriting()) << row;
+      EXPECT_EQ(pex.End(signal_number), 128 + signal_number) << row;
+      EXPECT_EQ(dir.Read("out.txt"), "old") << row;
+      std::vector<std::string> names;
+      for (const auto& [name, bytes] : dir.Snapshot()) names.push_back(name);
+      EXPECT_EQ(names, expected) << row;
+    }
   }
 }
 
