@@ -44,19 +44,32 @@ HostRun* g_run = nullptr;
 // instead of an exception: under a tight limit of the address space the
 // runtime cannot even make the exception, and would abort. An unfinished
 // output is removed, so the old file stays as it was.
-void OnOutOfMemory() {
-  static volatile sig_atomic_t reporting = 0;
-  if (reporting) _exit(71);
-  reporting = 1;
-  unfinished_file::RemoveNow();
+void SayOutOfMemory() {
   char line[128];
   const char* name = program_invocation_short_name;
   std::size_t length = std::min(std::strlen(name), sizeof line - 20);
   std::memcpy(line, name, length);
   std::memcpy(line + length, ": out of memory\n", 16);
   (void)!write(STDERR_FILENO, line, length + 16);
-  if (g_run != nullptr) EndProcess(71, g_run);
-  _exit(71);
+}
+
+void OnOutOfMemory() {
+  static volatile sig_atomic_t ending = 0;
+  if (ending) {
+    // Putting the terminal back needed memory too.
+    SayOutOfMemory();
+    _exit(71);
+  }
+  ending = 1;
+  unfinished_file::RemoveNow();
+  // The terminal is put back first, so that the line reaches it in its
+  // usual mode.
+  if (g_run != nullptr) {
+    g_run->tone.reset();
+    g_run->console.reset();
+  }
+  SayOutOfMemory();
+  std::exit(71);
 }
 
 }  // namespace
