@@ -40,14 +40,16 @@ std::string ReadSetting(const char* path) {
 // A row's kernel setting is put back also when the test program dies of a
 // signal or exits in the middle of the row.
 TEST(KernelSettingTest, PutBackOnEveryWayOut) {
-  const char* path = "/proc/sys/fs/protected_fifos";
+  // One that no row changes, so that rows run meanwhile do not disturb it.
+  const char* path = "/proc/sys/fs/lease-break-time";
   const std::string before = ReadSetting(path);
-  const std::string other = before == "1" ? "0" : "1";
+  if (before.empty()) GTEST_SKIP() << "no " << path;
+  const std::string other = std::to_string(std::atoi(before.c_str()) + 1);
   for (int way : {0, SIGTERM, SIGSEGV}) {
     pid_t child = fork();
     if (child == 0) {
       if (way != 0) signal(way, SIG_DFL);
-      KernelSetting setting("fs.protected_fifos", other);
+      KernelSetting setting("fs.lease-break-time", other);
       if (!setting.refusal().empty()) _exit(3);
       if (ReadSetting(path) != other) _exit(4);
       if (way != 0) raise(way);
