@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tests/converter/reference_conversion.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/kernel_setting.h"
+#include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::testing {
@@ -198,6 +200,49 @@ TEST(LimitFaultTest, OutOfMemoryEndsInOneLine) {
     }
     EXPECT_GT(started, 0) << program.name;
   }
+}
+
+// On a terminal too, running out of memory ends in the one line with the
+// terminal put back as it was found, the old output kept.
+TEST(LimitFaultTest, OutOfMemoryOnATerminalPutsItBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
+#endif
+#endif
+  const std::string converted = ReferenceConversion(kBoxes);
+  int ran = 0;
+  int short_of_memory = 0;
+  for (int limit = 2000000; limit <= 12000000 && ran < 2; limit += 49152) {
+    TempDir dir;
+    TempDir scratch;
+    dir.Write("in.txt", kBoxes);
+    dir.Write("out.txt", "old");
+    PtyTerminal term;
+    term.Start("/usr/bin/prlimit", {.arguments = {"--as=" + std::to_string(limit), PEX_BINARY},
+                                    .directory = dir.path(),
+                                    .errors_file = scratch.File("errors"),
+                                    .typed_ahead = {}});
+    term.Type("in.txt\rout.txt\rO\r");
+    ASSERT_TRUE(term.WaitForExit()) << limit;
+    const int status = term.ExitStatus();
+    if (status == 127) continue;  // the loader could not map the C library
+    const std::string where = "at " + std::to_string(limit);
+    ran = status == 0 ? ran + 1 : 0;
+    EXPECT_TRUE(status == 0 || status == 71) << where << ": " << status;
+    if (status == 71) {
+      ++short_of_memory;
+      EXPECT_EQ(scratch.Read("errors"), "pex: out of memory\n") << where;
+    }
+    EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << where;
+    EXPECT_TRUE(term.CursorVisible()) << where;
+    const std::string out = dir.Read("out.txt");
+    EXPECT_TRUE(out == "old" || out == converted) << where;
+  }
+  EXPECT_EQ(ran, 2) << "pex never ran to its end";
+  if (short_of_memory == 0) std::cout << "no limit left pex short of memory on this build\n";
 }
 
 }  // namespace
