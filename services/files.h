@@ -120,6 +120,13 @@ class FileSystem {
   // Commit. Null, with `reason`, when it cannot be made.
   virtual std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
                                                  Text& reason) = 0;
+  // Reads the process's standard input from where it stands, whatever it is
+  // (a pipe, a socket, a terminal, a file). Null, with `reason`, when it
+  // cannot be read. This one opens "/dev/stdin"; a host reads the standard
+  // input itself instead.
+  virtual std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) {
+    return OpenPath("/dev/stdin", buffer_size, reason);
+  }
 };
 
 }  // namespace morvenix

@@ -62,11 +62,19 @@ PageBuffer::~PageBuffer() {
 StreamInput::StreamInput(std::size_t buffer_size) : buffer_(buffer_size) {}
 
 bool StreamInput::Open(const std::string& path) {
+  return Adopt(buffer_.valid() ? open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1);
+}
+
+bool StreamInput::OpenStandardInput() {
+  return Adopt(buffer_.valid() ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3) : -1);
+}
+
+bool StreamInput::Adopt(int fd) {
   if (!buffer_.valid()) {
     reason_ = HostError{ENOMEM}.Words();
     return false;
   }
-  fd_.Reset(open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  fd_.Reset(fd);
   if (!fd_.valid()) {
     reason_ = HostError::Last().Words();
     return false;
