@@ -26,9 +26,9 @@ std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) 
     return static_cast<std::size_t>(o - begin);
   }
   if (size == 0) return 0;
-  if (lines_.pending_lf) {
+  if (state_.pending_lf) {
     *o++ = '\n';
-    lines_.pending_lf = false;
+    state_.pending_lf = false;
     p += (*p == '\n');
   }
   if (held_size_ > 0) {
@@ -41,8 +41,8 @@ std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) 
     std::copy(p, p + take, joined + held_size_);
     const Byte* stop = joined + held_size_;
     const Byte* joined_end = stop + take;
-    const Byte* q = dos_ ? text_map::Utf8Run<true>(tables_, joined, stop, joined_end, o, lines_)
-                         : text_map::Utf8Run<false>(tables_, joined, stop, joined_end, o, lines_);
+    const Byte* q = dos_ ? text_map::Utf8Run<true>(tables_, joined, stop, joined_end, o, state_)
+                         : text_map::Utf8Run<false>(tables_, joined, stop, joined_end, o, state_);
     if (q < stop) {
       // Still cut: this piece was too short to end it.
       held_size_ = static_cast<std::size_t>(joined_end - q);
@@ -55,11 +55,18 @@ std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) 
   }
   const Byte* q = nullptr;
   if (dos_) {
-    q = text_map::Utf8Run<true>(tables_, p, end, end, o, lines_);
+    q = text_map::Utf8Run<true>(tables_, p, end, end, o, state_);
     if (o > begin) line_open_ = o[-1] != '\n';
   } else {
-    if (kernels_.utf8 != nullptr) p = kernels_.utf8(p, end, &o);
-    q = text_map::Utf8Run<false>(tables_, p, end, end, o, lines_);
+    // The blocks as far as they go, then the reference for a stretch at
+    // least a block long, and the blocks again.
+    for (;;) {
+      if (kernels_.utf8 != nullptr) p = kernels_.utf8(p, end, &o);
+      const Byte* stop = kernels_.utf8 != nullptr ? std::min(end, p + 64) : end;
+      q = text_map::Utf8Run<false>(tables_, p, stop, end, o, state_);
+      if (q < stop || q >= end) break;
+      p = q;
+    }
   }
   held_size_ = static_cast<std::size_t>(end - q);
   std::copy(q, end, held_);
@@ -67,8 +74,8 @@ std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) 
 }
 
 std::size_t TextConverter::EndPendingLine(char* out) {
-  if (!lines_.pending_lf) return 0;
-  lines_.pending_lf = false;
+  if (!state_.pending_lf) return 0;
+  state_.pending_lf = false;
   line_open_ = false;
   out[0] = '\n';
   return 1;
@@ -84,14 +91,14 @@ std::size_t TextConverter::Finish(char* out) {
   if (held_size_ > 0) line_open_ = true;
   held_size_ = 0;
   if (dos_) {
-    if (lines_.pending_lf) {
+    if (state_.pending_lf) {
       *o++ = '\n';
     } else if (line_open_) {
       *o++ = '\r';
       *o++ = '\n';
     }
   }
-  lines_.pending_lf = false;
+  state_.pending_lf = false;
   line_open_ = false;
   return static_cast<std::size_t>(o - begin);
 }

@@ -51,6 +51,10 @@ class TextConverter {
   // line end of a last line that had none (at most 11 bytes into `out`).
   std::size_t Finish(char* out);
 
+  // Whether a byte that is not valid UTF-8 has been met (and taken as code
+  // page 437) since the start.
+  bool met_invalid() const { return state_.invalid; }
+
  private:
   static constexpr std::size_t kSlack = 74;
 
@@ -59,7 +63,7 @@ class TextConverter {
   const text_map::UnicodeTables& tables_;
   text_kernel::Kernels kernels_{};
   LineConverter dos_cp437_;
-  text_map::DosLines lines_;
+  text_map::RunState state_;
   bool line_open_ = false;  // under the dialogue's rules: a line is not ended yet
   text_map::Byte held_[4] = {};
   std::size_t held_size_ = 0;

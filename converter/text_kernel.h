@@ -7,8 +7,9 @@
 // Each works on whole blocks of one vector. A UTF-8 block is taken at once
 // when it holds only ASCII and the three-byte characters U+2500 to U+25BF (the
 // box drawings, block elements and geometric shapes that text drawings use);
-// any other block goes character by character through the reference
-// (text_map.h). Every function starts and stops at the start of a character.
+// at any other block a function stops, for the caller to take it character
+// by character through the reference (text_map.h). Every function starts and
+// stops at the start of a character.
 #ifndef MORVENIX_CONVERTER_TEXT_KERNEL_H_
 #define MORVENIX_CONVERTER_TEXT_KERNEL_H_
 
@@ -18,8 +19,8 @@ namespace morvenix::text_kernel {
 
 using Byte = std::uint8_t;
 
-// Converts from `p` into `*out` while a block and the 2 bytes after it lie
-// before `end`, advancing `*out`, and gives where it stopped. `*out` needs
+// Converts from `p` into `*out` while a block it can take and the 2 bytes
+// after it lie before `end`, advancing `*out`, and gives where it stopped. `*out` needs
 // room for three times the bytes taken and one vector more.
 using ConvertFunction = const Byte* (*)(const Byte* p, const Byte* end, Byte** out);
 // Gives where a scan from `p` stopped: at the first block, a block and 2

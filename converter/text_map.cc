@@ -22,6 +22,9 @@ UnicodeTables Build() {
     t.glyph_length[code] = static_cast<Byte>(utf8.size());
     for (std::size_t k = 0; k < utf8.size(); ++k) t.glyph[code][k] = static_cast<Byte>(utf8[k]);
   }
+  for (int table = 0; table < 12; ++table) {
+    for (int low = 0; low < 16; ++low) t.box[table][low] = t.replacement[0x2500 + table * 16 + low];
+  }
   return t;
 }
 

@@ -56,8 +56,43 @@ struct UnicodeTables {
   // byte becomes.
   std::array<std::array<Byte, 3>, 256> glyph{};
   std::array<Byte, 256> glyph_length{};
+  // The replacements of U+2500 to U+25BF (E2 94 80 to E2 96 BF) for the
+  // vector kernels' 16-entry lookups: table 4 * (second byte - 0x94) + bits
+  // 4 and 5 of the third byte, by its low nibble.
+  std::array<std::array<Byte, 16>, 12> box{};
 };
 const UnicodeTables& Tables();
+
+// The kept map split by high nibble for 16-entry lookups, as the dialogue's
+// kernel splits its own (line_map.h): per high nibble with any changed code,
+// its replacements by low nibble and whether they are all one character.
+struct KeptNibbles {
+  int count = 0;
+  std::array<std::array<Byte, 16>, 16> high{};  // the high nibble, in every byte
+  std::array<bool, 16> uniform{};
+  std::array<std::array<Byte, 16>, 16> map{};
+};
+constexpr KeptNibbles BuildKeptNibbles() {
+  KeptNibbles tables;
+  for (int high = 0; high < 16; ++high) {
+    std::array<Byte, 16> map{};
+    bool changed = false;
+    bool uniform = true;
+    for (int low = 0; low < 16; ++low) {
+      int code = high * 16 + low;
+      map[low] = kKeptMap[code];
+      changed = changed || map[low] != code;
+      uniform = uniform && map[low] == map[0];
+    }
+    if (!changed) continue;
+    tables.high[tables.count].fill(static_cast<Byte>(high << 4));
+    tables.uniform[tables.count] = uniform;
+    tables.map[tables.count] = map;
+    ++tables.count;
+  }
+  return tables;
+}
+inline constexpr KeptNibbles kKeptNibbles = BuildKeptNibbles();
 
 // Writes the code page 437 character `b` (an invalid byte of UTF-8, 0x80 or
 // more) into `o`, advancing it: its replacement, or its glyph in UTF-8.
@@ -75,9 +110,12 @@ inline void Cp437Run(const Byte* p, const Byte* end, Byte*& o) {
   while (p < end) *o++ = kKeptMap[*p++];
 }
 
-// The state a UTF-8 run keeps between pieces under the dialogue's line rules.
-struct DosLines {
-  bool pending_lf = false;  // a CR ended the last piece; its LF is still to come
+// What a UTF-8 run keeps between pieces, and what it has met.
+struct RunState {
+  // Under the dialogue's rules: a CR ended the last piece; its LF is to come.
+  bool pending_lf = false;
+  // A byte that is not valid UTF-8 has been taken as code page 437.
+  bool invalid = false;
 };
 
 // Converts the UTF-8 characters that start in [p, stop) into `o`, advancing
@@ -85,10 +123,11 @@ struct DosLines {
 // character cut by `end` (a valid start whose bytes `end` cuts off) is left:
 // the run stops at its first byte. Under the dialogue's rules (`dos`), a CR is
 // written as CR LF and takes its LF along; a CR that is the last byte before
-// `end` sets `lines.pending_lf` instead of looking on.
+// `end` sets `state.pending_lf` instead of looking on. An invalid byte sets
+// `state.invalid`.
 template <bool dos>
 inline const Byte* Utf8Run(const UnicodeTables& t, const Byte* p, const Byte* stop, const Byte* end,
-                           Byte*& out, DosLines& lines) {
+                           Byte*& out, RunState& state) {
   Byte* o = out;
   while (p < stop) {
     Byte b = *p;
@@ -98,7 +137,7 @@ inline const Byte* Utf8Run(const UnicodeTables& t, const Byte* p, const Byte* st
         *o++ = kDosMap[b];
         if (b == '\r') {
           if (p == end) {
-            lines.pending_lf = true;
+            state.pending_lf = true;
             break;
           }
           *o++ = '\n';
@@ -115,6 +154,7 @@ inline const Byte* Utf8Run(const UnicodeTables& t, const Byte* p, const Byte* st
     std::size_t length = b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0;
     if (length == 0) {
       PutCp437(t, b, o);
+      state.invalid = true;
       ++p;
       continue;
     }
@@ -137,6 +177,7 @@ inline const Byte* Utf8Run(const UnicodeTables& t, const Byte* p, const Byte* st
     if (valid && have < length) break;  // cut by the end: left for the next piece
     if (!valid) {
       PutCp437(t, b, o);
+      state.invalid = true;
       ++p;
       continue;
     }

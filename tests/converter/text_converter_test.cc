@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "converter/convert_text.h"
 #include "converter/line_converter.h"
+#include "converter/line_kernel.h"
+#include "converter/text_kernel.h"
+#include "converter/text_map.h"
 #include "services/cp437.h"
 #include "services/testing/memory_files.h"
 #include "tests/converter/reference_conversion.h"
@@ -187,6 +191,59 @@ TEST(TextConverterTest, VectorKernelsAndPiecesGiveTheReferenceBytes) {
         for (std::size_t piece : {0, 1, 7, 63, 64, 65, 1000}) {
           EXPECT_EQ(Convert(in, encoding, dos, true, piece), reference)
               << "seed " << seed << (dos ? ", dos" : "") << ", pieces of " << piece;
+        }
+      }
+    }
+  }
+}
+
+// Each target's kernels, as far as they go, followed by the reference, give
+// the reference's bytes; the scans stop only where the reference agrees.
+TEST(TextConverterTest, EveryTargetsKernelsMatchTheReference) {
+  using text_map::Byte;
+  const text_map::UnicodeTables& tables = text_map::Tables();
+  std::vector<std::int64_t> targets = line_kernel::Targets();
+  ASSERT_FALSE(targets.empty());
+  for (std::int64_t target : targets) {
+    const text_kernel::Kernels kernels = text_kernel::For(target);
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      for (bool utf8 : {true, false}) {
+        std::string in = MixedText(seed, utf8);
+        const Byte* begin = reinterpret_cast<const Byte*>(in.data());
+        const Byte* end = begin + in.size();
+        std::vector<Byte> expected(3 * in.size() + 80);
+        std::vector<Byte> got(3 * in.size() + 80);
+        Byte* e = expected.data();
+        Byte* o = got.data();
+        text_map::RunState lines;
+        if (utf8) {
+          text_map::Utf8Run<false>(tables, begin, end, end, e, lines);
+          // The kernel as far as it goes, then one stretch of the
+          // reference, as the converter takes them.
+          for (const Byte* p = begin; p < end;) {
+            p = kernels.utf8(p, end, &o);
+            const Byte* stop = std::min(end, p + 64);
+            const Byte* q = text_map::Utf8Run<false>(tables, p, stop, end, o, lines);
+            if (q < stop) break;  // a character cut by the end
+            p = q;
+          }
+        } else {
+          text_map::Cp437Run(begin, end, e);
+          const Byte* p = kernels.cp437(begin, end, &o);
+          text_map::Cp437Run(p, end, o);
+        }
+        ASSERT_EQ(std::string(got.data(), o), std::string(expected.data(), e))
+            << kernels.name << ", seed " << seed << (utf8 ? ", UTF-8" : ", code page 437");
+        // The scans, from every start of a character of the text's first part.
+        for (const Byte* start = begin; start < begin + 300; ++start) {
+          const Byte* ascii = kernels.ascii(start, end);
+          ASSERT_TRUE(std::all_of(start, ascii, [](Byte b) { return b < 0x80; }));
+          if (!utf8) continue;
+          if (text_map::Utf8ValidRun(begin, start, end).stop != start) continue;
+          const Byte* valid = kernels.valid(start, end);
+          text_map::ValidRun run = text_map::Utf8ValidRun(start, valid, end);
+          ASSERT_TRUE(run.stop == valid && !run.cut)
+              << kernels.name << ", seed " << seed << ", from " << (start - begin);
         }
       }
     }
