@@ -239,30 +239,33 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   TextChoice choice;
   choice.encoding = request.encoding;
   choice.dos = request.dos;
-  const bool auto_detect = !request.encoding.has_value();
-  if (auto_detect && !input_is_standard && input->size() > 0) {
-    // A file of known size is looked at whole before it is converted.
-    std::unique_ptr<InputFile> look = host.files.OpenPath(input_name, kStreamBufferSize, reason);
-    if (!look) return FileFailure(host, input_name, reason);
-    TextEncoding found = TextEncoding::kCp437;
-    if (!DetectWholeInput(*look, found, reason)) return FileFailure(host, input_name, reason);
-    choice.encoding = found;
-  }
-
+  // A file can be read again: auto-detection then holds for all of it.
+  const bool whole = !request.encoding.has_value() && !input_is_standard && input->size() > 0;
   const std::string output_path =
       output_name == kStandardName ? std::string(kStandardOutputPath) : output_name;
-  std::unique_ptr<OutputFile> output =
-      host.files.CreatePath(output_path, kStreamBufferSize, reason);
-  if (!output) return FileFailure(host, output_name, reason);
-  // Code page 437 keeps the input's size: its space can be set aside at
-  // once, which also finds a full disk before anything is converted.
-  if (choice.encoding == TextEncoding::kCp437 && !output->Reserve(input->size())) {
-    return FileFailure(host, output_name, output->reason());
+  for (;;) {
+    std::unique_ptr<OutputFile> output =
+        host.files.CreatePath(output_path, kStreamBufferSize, reason);
+    if (!output) return FileFailure(host, output_name, reason);
+    // Code page 437 keeps the input's size: its space can be set aside at
+    // once, which also finds a full disk before anything is converted.
+    if (choice.encoding == TextEncoding::kCp437 && !output->Reserve(input->size())) {
+      return FileFailure(host, output_name, output->reason());
+    }
+    bool not_utf8 = false;
+    ConversionResult result = ConvertText(*input, *output, choice, whole ? &not_utf8 : nullptr);
+    if (!result.ok()) {
+      bool input_failed = result.failure == ConversionResult::Failure::kInput;
+      return FileFailure(host, input_failed ? input_name : output_name, result.reason);
+    }
+    if (!not_utf8) return 0;
+    // Past the first 64 KiB the file turned out not to be UTF-8: all of it is
+    // code page 437, converted again from its start. Nothing was committed.
+    output.reset();
+    input = host.files.OpenPath(input_name, kStreamBufferSize, reason);
+    if (!input) return FileFailure(host, input_name, reason);
+    choice.encoding = TextEncoding::kCp437;
   }
-  ConversionResult result = ConvertText(*input, *output, choice);
-  if (result.ok()) return 0;
-  bool input_failed = result.failure == ConversionResult::Failure::kInput;
-  return FileFailure(host, input_failed ? input_name : output_name, result.reason);
 }
 
 }  // namespace morvenix

@@ -122,33 +122,8 @@ ConversionResult Failed(ConversionResult::Failure failure, const Text& reason) {
 
 }  // namespace
 
-bool DetectWholeInput(InputFile& input, TextEncoding& encoding, Text& reason) {
-  const text_kernel::Kernels kernels = text_kernel::Best();
-  Utf8Check check(kernels);
-  bool past_ascii = false;
-  for (;;) {
-    std::string_view piece;
-    if (!input.Next(piece)) {
-      reason = input.reason();
-      return false;
-    }
-    if (piece.empty()) break;
-    if (!past_ascii) {
-      std::size_t first = FirstPastAscii(piece, kernels);
-      if (first == piece.size()) continue;
-      past_ascii = true;
-      piece.remove_prefix(first);
-    }
-    if (!check.Take(piece)) {
-      encoding = TextEncoding::kCp437;
-      return true;
-    }
-  }
-  encoding = past_ascii && !check.cut() ? TextEncoding::kUtf8 : TextEncoding::kCp437;
-  return true;
-}
-
-ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice) {
+ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice,
+                             bool* not_utf8) {
   using Failure = ConversionResult::Failure;
   const text_kernel::Kernels kernels = choice.vector ? text_kernel::Best() : text_kernel::Kernels{};
   // Until the choice is made, all is ASCII, which the UTF-8 converter writes
@@ -157,6 +132,9 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
                                                    choice.dos, choice.vector);
   bool decided = choice.encoding.has_value();
   Writer writer(output);
+  // Whether a byte past the window can still undo the choice of UTF-8.
+  bool watch = false;
+  if (not_utf8 != nullptr) *not_utf8 = false;
   std::string window;
   const std::size_t window_size = std::max<std::size_t>(choice.window, 1);
   for (;;) {
@@ -184,6 +162,7 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
       Utf8Check check(kernels);
       bool utf8 = check.Take(window) && !(ended && check.cut());
       decided = true;
+      watch = utf8 && not_utf8 != nullptr;
       if (!utf8) {
         char* out = writer.Reserve(1);
         if (out == nullptr) return Failed(Failure::kOutput, output.reason());
@@ -195,14 +174,20 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
         return Failed(Failure::kOutput, output.reason());
       }
       std::string().swap(window);
+      if (watch && converter->met_invalid()) break;
       if (ended) break;
       continue;
     }
     if (!writer.Put(*converter, piece)) return Failed(Failure::kOutput, output.reason());
+    if (watch && converter->met_invalid()) break;
   }
   char* out = writer.Reserve(16);
   if (out == nullptr) return Failed(Failure::kOutput, output.reason());
   writer.Advance(converter->Finish(out));
+  if (watch && converter->met_invalid()) {
+    *not_utf8 = true;
+    return ConversionResult{};
+  }
   if (!writer.Submit() || !output.Commit()) return Failed(Failure::kOutput, output.reason());
   return ConversionResult{};
 }

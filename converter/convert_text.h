@@ -4,12 +4,13 @@
 // one that auto-detection finds.
 //
 // Auto takes an input as UTF-8 when it is valid UTF-8 throughout and holds at
-// least one byte past ASCII, otherwise as code page 437. A whole file is
-// looked at first (DetectWholeInput); a stream (a pipe, a terminal) cannot
-// be read twice, so there the choice is made on the 64 KiB from its first
-// byte past ASCII (all before it is ASCII, which converts alike either way),
-// and a later byte that is not valid UTF-8 is taken as a code page 437
-// character (text_map.h).
+// least one byte past ASCII, otherwise as code page 437. The choice is made
+// on the 64 KiB from the first byte past ASCII (all before it is ASCII, which
+// converts alike either way). A stream (a pipe, a terminal) cannot be read
+// twice: there a later byte that is not valid UTF-8 is taken as a code page
+// 437 character (text_map.h). A file can: its conversion stops at such a byte,
+// to be done again as code page 437, so that UTF-8 files, the common case,
+// are read once.
 #ifndef MORVENIX_CONVERTER_CONVERT_TEXT_H_
 #define MORVENIX_CONVERTER_CONVERT_TEXT_H_
 
@@ -32,14 +33,14 @@ struct TextChoice {
   std::size_t window = kDetectionWindow;  // at least 1
 };
 
-// Auto's choice for an input read in full: reads it up to its end, or up to
-// its first byte that is not valid UTF-8. False, with `reason`, when reading
-// failed.
-bool DetectWholeInput(InputFile& input, TextEncoding& encoding, Text& reason);
-
 // Converts all of `input` into `output` and commits it. On a failure the
-// output is left uncommitted (an existing target stays as it was).
-ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice);
+// output is left uncommitted (an existing target stays as it was). With
+// `not_utf8` given, auto-detection holds for the whole input: a byte that is
+// not valid UTF-8 after UTF-8 was chosen (or a last character cut off) stops
+// the conversion with nothing committed, sets `*not_utf8`, and the result is
+// ok; the input is then code page 437.
+ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice,
+                             bool* not_utf8 = nullptr);
 
 }  // namespace morvenix
 

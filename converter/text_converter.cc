@@ -88,7 +88,10 @@ std::size_t TextConverter::Finish(char* out) {
   // A character the input's end cut off is no valid UTF-8: each of its bytes
   // is a code page 437 character.
   for (std::size_t k = 0; k < held_size_; ++k) text_map::PutCp437(tables_, held_[k], o);
-  if (held_size_ > 0) line_open_ = true;
+  if (held_size_ > 0) {
+    line_open_ = true;
+    state_.invalid = true;
+  }
   held_size_ = 0;
   if (dos_) {
     if (state_.pending_lf) {

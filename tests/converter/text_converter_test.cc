@@ -316,36 +316,38 @@ TEST(ConvertTextTest, AutoOnAStreamDecidesOnTheWindowAfterTheFirstByte) {
   }
 }
 
-TEST(ConvertTextTest, AutoOnAWholeInput) {
+// With the whole input to go by, a byte past the window that is not valid
+// UTF-8 stops the conversion with nothing committed.
+TEST(ConvertTextTest, AutoOnAWholeInputStopsAtALateInvalidByte) {
   struct Case {
     const char* name;
     std::string in;
-    TextEncoding expected;
+    bool not_utf8;
   };
-  const std::string long_utf8 = [] {
-    std::string text;
-    for (int i = 0; i < 2000; ++i) text += "═║ x\n";
-    return text;
-  }();
   const Case cases[] = {
-      {"empty", "", TextEncoding::kCp437},
-      {"ASCII", "abc\n", TextEncoding::kCp437},
-      {"UTF-8", "╔═╗", TextEncoding::kUtf8},
-      {"code page 437", "\xc9\xcd\xbb", TextEncoding::kCp437},
-      {"a bad byte at the very end", long_utf8 + "\xcd", TextEncoding::kCp437},
-      {"cut at the very end", long_utf8 + "\xe2\x95", TextEncoding::kCp437},
-      {"UTF-8 to the end", long_utf8, TextEncoding::kUtf8},
+      {"UTF-8 throughout", "═══════════════════════", false},
+      {"a bad byte late", "═══════════════════════\x82", true},
+      {"cut at the end", "═══════════════════════\xe2\x95", true},
+      {"code page 437 in the window", "\xcd\xcd\xcd", false},
+      {"ASCII", "abc", false},
   };
   for (const Case& c : cases) {
-    for (std::size_t buffer : {1, 2, 5, 4096}) {
+    for (std::size_t buffer : {1, 5, 4096}) {
       MemoryFileSystem files;
       files.AddFile("in", c.in);
+      files.AddFile("out", "old");
       Text reason;
       auto input = files.OpenPath("in", buffer, reason);
-      TextEncoding found =
-          TextEncoding::kUtf8 == c.expected ? TextEncoding::kCp437 : TextEncoding::kUtf8;
-      ASSERT_TRUE(DetectWholeInput(*input, found, reason)) << c.name;
-      EXPECT_EQ(found, c.expected) << c.name << ", buffers of " << buffer;
+      auto output = files.CreatePath("out", 200, reason);
+      TextChoice choice;
+      choice.window = 16;
+      bool not_utf8 = !c.not_utf8;
+      EXPECT_TRUE(ConvertText(*input, *output, choice, &not_utf8).ok()) << c.name;
+      output.reset();
+      EXPECT_EQ(not_utf8, c.not_utf8) << c.name << ", buffers of " << buffer;
+      if (c.not_utf8) {
+        EXPECT_EQ(files.Contents("out"), "old") << c.name;
+      }
     }
   }
 }
