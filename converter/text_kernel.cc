@@ -28,7 +28,7 @@ using V = hn::Vec<D>;
 // of StoreMaskBits read as one little-endian word.
 static_assert(std::endian::native == std::endian::little);
 template <class M>
-std::uint64_t Bits(D d, M mask) {
+HWY_INLINE std::uint64_t Bits(D d, M mask) {
   std::uint8_t bytes[8] = {};
   hn::StoreMaskBits(d, mask, bytes);
   std::uint64_t bits = 0;
@@ -38,7 +38,7 @@ std::uint64_t Bits(D d, M mask) {
 
 // ASCII by the kept map: the control codes as the table says (TAB, LF, CR,
 // FF and NUL stay), DEL a blank; every other byte as it is.
-V MapAscii(D d, V v, const text_map::KeptNibbles& nibbles) {
+HWY_INLINE V MapAscii(D d, V v, const text_map::KeptNibbles& nibbles) {
   const V low = hn::And(v, hn::Set(d, 0x0F));
   const V below16 = hn::TableLookupBytes(hn::LoadDup128(d, nibbles.map[0].data()), low);
   const V below32 = hn::TableLookupBytes(hn::LoadDup128(d, nibbles.map[1].data()), low);
@@ -99,14 +99,14 @@ const Byte* AsciiBlocks(const Byte* p, const Byte* end) {
 #if HWY_TARGET != HWY_SCALAR
 // What one block of UTF-8 holds, found for a conversion or a check.
 struct Block {
-  V v;                   // its bytes
-  std::uint64_t ascii;   // lanes below 0x80
-  std::uint64_t lead;    // first bytes of a character U+2500 to U+25BF
-  std::uint64_t follow;  // the second and third bytes of those
-  bool simple;           // nothing else in it
+  V v;                       // its bytes
+  std::uint64_t ascii;       // lanes below 0x80
+  std::uint64_t lead = 0;    // first bytes of a character U+2500 to U+25BF
+  std::uint64_t follow = 0;  // the second and third bytes of those
+  bool simple;               // nothing else in it
 };
 
-Block Look(D d, const Byte* p, std::uint64_t all) {
+HWY_INLINE Block Look(D d, const Byte* p, std::uint64_t all) {
   const hn::RebindToSigned<D> di;
   Block block;
   block.v = hn::LoadU(d, p);
