@@ -160,10 +160,11 @@ std::string HelpText(const std::string& program) {
   return Usage(program) +
          "\n"
          "Replace the box drawings and other graphic characters of code page 437 in\n"
-         "INPUT by plain ASCII look-alikes, one character for one, and write the result\n"
-         "to OUTPUT, or to standard output when OUTPUT is missing.  An INPUT or OUTPUT\n"
-         "of - is standard input or output.  An existing OUTPUT is replaced only\n"
-         "once the whole conversion has succeeded; it may be INPUT itself.\n"
+         "INPUT, UTF-8 or code page 437 text, by plain ASCII look-alikes, one character\n"
+         "for one, and write the result to OUTPUT, or to standard output when OUTPUT\n"
+         "is missing.  An INPUT or OUTPUT of - is standard input or output.  An\n"
+         "existing OUTPUT is replaced only once the whole conversion has succeeded; it\n"
+         "may be INPUT itself.\n"
          "\n"
          "      --from=ENCODING  read INPUT as ENCODING: auto (the default), cp437 or\n"
          "                         utf-8; auto takes valid UTF-8 with a character past\n"
@@ -186,7 +187,7 @@ std::string HelpText(const std::string& program) {
          "Examples:\n"
          "  tree | " +
          program +
-         " - -              the tree drawn in ASCII\n"
+         " - -                a directory tree drawn in ASCII\n"
          "  " +
          program +
          " --dos menu.txt menu.asc   a DOS file converted as the dialogue does it\n"
