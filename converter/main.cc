@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "services/host/posix_files.h"
 
 namespace {
+
+// EX_OSERR of the BSD exit codes.
+constexpr int kOutOfMemoryStatus = 71;
 
 int RunCommandLine(int argc, char** argv) {
   morvenix::PrepareProcess();
@@ -34,8 +38,15 @@ int RunCommandLine(int argc, char** argv) {
     line += '\n';
     (void)morvenix::WriteAll(STDERR_FILENO, line);
   };
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  return morvenix::PexCommandLine(arguments, host);
+  try {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return morvenix::PexCommandLine(arguments, host);
+  } catch (const std::bad_alloc&) {
+    // A limit of the machine ends the run with one line, not an abort; an
+    // output not yet committed is removed as on any way out.
+    host.report(std::string(program_invocation_short_name) + ": out of memory");
+    return kOutOfMemoryStatus;
+  }
 }
 
 }  // namespace

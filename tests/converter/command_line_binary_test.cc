@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "converter/conversion_table.h"
+#include "services/cp437.h"
 #include "tests/converter/pex_run.h"
 #include "tests/support/subprocess.h"
 
@@ -227,6 +229,34 @@ TEST(PexCommandLineBinaryTest, Cases) {
     EXPECT_EQ(result.errors, c.errors) << c.name;
     EXPECT_EQ(dir.Snapshot(), c.after) << c.name;
   }
+}
+
+// Every character of code page 437 in UTF-8, one per line, through the real
+// program: the table's replacement, or the character's own bytes where the
+// table leaves it; the line ends stay.
+TEST(PexCommandLineBinaryTest, EveryCodePage437CharacterInUtf8) {
+  std::string input;
+  std::string expected;
+  for (int code = 1; code < 256; ++code) {
+    if (code == '\n' || code == '\r') continue;
+    std::string utf8 = code < 0x80   ? std::string(1, static_cast<char>(code))
+                       : code == 255 ? std::string("\xc2\xa0")
+                                     : std::string(GlyphUtf8(static_cast<unsigned char>(code)));
+    char mapped = static_cast<char>(kConversionMap[code]);
+    input += utf8 + "\n";
+    expected +=
+        (code == '\t' || mapped == static_cast<char>(code) ? utf8 : std::string(1, mapped)) + "\n";
+    // The glyphs of the control codes and of 127 are characters like any other.
+    std::string glyph(GlyphUtf8(static_cast<unsigned char>(code)));
+    if (code < 0x80 && glyph.size() > 1) {
+      input += glyph + "\n";
+      expected += (mapped == static_cast<char>(code) ? glyph : std::string(1, mapped)) + "\n";
+    }
+  }
+  TempDir dir;
+  RunResult result = RunCommandLine(dir, {"-"}, input);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, expected);
 }
 
 // --dos writes what the dialogue writes for the same input.
