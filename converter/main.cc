@@ -12,7 +12,7 @@
 
 #include "converter/command_line.h"
 #include "converter/pex.h"
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 #include "services/host/host.h"
 #include "services/host/posix_files.h"
 

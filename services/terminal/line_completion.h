@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 #include "services/terminal/line_editor.h"
 #include "services/text.h"
 
