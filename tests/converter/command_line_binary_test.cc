@@ -11,6 +11,7 @@
 
 #include "converter/conversion_table.h"
 #include "services/cp437.h"
+#include "tests/converter/file_faults.h"
 #include "tests/converter/pex_run.h"
 #include "tests/support/subprocess.h"
 
@@ -294,6 +295,55 @@ TEST(PexCommandLineBinaryTest, HelpAndVersion) {
   EXPECT_EQ(version.output.rfind("pex (Morvenix console utilities) ", 0), 0u) << version.output;
   EXPECT_NE(version.output.find("\nCopyright (C) "), std::string::npos);
   EXPECT_EQ(dir.Snapshot().size(), 0u);
+}
+
+// Files the permissions refuse, as for a user who is not root, and a write
+// that fails part of the way: one line each, status 1, the old output whole.
+TEST(PexCommandLineBinaryTest, RefusedFilesAndFailedWritesKeepTheOldOutput) {
+  TempDir dir;
+  dir.Write("in.txt", kUtf8Box);
+  dir.Write("ro.txt", "old");
+  chmod(dir.File("ro.txt").c_str(), 0444);
+  dir.Write("secret.txt", "x");
+  chmod(dir.File("secret.txt").c_str(), 0);
+  std::vector<std::string> command = testing::PermissionsObeyedCommand();
+  if (!command.empty() && !std::filesystem::exists(command.front())) {
+    GTEST_SKIP() << "no " << command.front();
+  }
+  auto run = [&](const std::vector<std::string>& arguments) {
+    RunOptions options;
+    options.directory = dir.path();
+    std::string binary = PEX_BINARY;
+    if (!command.empty()) {
+      binary = command.front();
+      options.arguments.assign(command.begin() + 1, command.end());
+      options.arguments.push_back(PEX_BINARY);
+    }
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    return RunBinary(binary, options);
+  };
+  RunResult result = run({"in.txt", "ro.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "pex: ro.txt: Permission denied\n");
+  EXPECT_EQ(dir.Read("ro.txt"), "old");
+  result = run({"secret.txt", "out.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "pex: secret.txt: Permission denied\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+
+  // A write past a file size limit fails as on a full disk.
+  std::string big;
+  for (int i = 0; i < 4000; ++i) big += "═║ x\n";
+  dir.Write("big.txt", big);
+  dir.Write("out.txt", "old");
+  {
+    testing::FileSizeLimit limit(1000);
+    result = RunCommandLine(dir, {"big.txt", "out.txt"});
+  }
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "pex: out.txt: File too large\n");
+  EXPECT_EQ(dir.Read("out.txt"), "old");
+  EXPECT_EQ(dir.Snapshot().size(), 5u) << "no unfinished file left";
 }
 
 // A failed write keeps the old output whole, and says so in one line.
