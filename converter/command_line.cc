@@ -13,8 +13,9 @@
 namespace morvenix {
 namespace {
 
-// Standard output and input as host paths: the name of descriptor 1 goes
-// through the same rules as any output (written directly, never replaced).
+// Standard output by its host path: the name of descriptor 1 goes through the
+// same rules as any output (written directly, never replaced). Standard input
+// is read through its own descriptor (FileSystem::OpenStandardInput).
 constexpr std::string_view kStandardOutputPath = "/dev/stdout";
 constexpr std::string_view kStandardName = "-";
 
