@@ -26,7 +26,7 @@ namespace morvenix {
 inline constexpr std::size_t kDetectionWindow = std::size_t{64} << 10;
 
 struct TextChoice {
-  // The input's encoding; none for auto-detection on the stream.
+  // The input's encoding; none for auto-detection.
   std::optional<TextEncoding> encoding;
   bool dos = false;                       // the dialogue's line rules
   bool vector = true;                     // false: the byte-by-byte reference (for tests)

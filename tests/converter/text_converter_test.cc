@@ -267,7 +267,7 @@ TEST(TextConverterTest, Cp437WithLinesKeptKeepsEveryLength) {
   }
 }
 
-// ConvertText and DetectWholeInput over memory files with small buffers.
+// ConvertText over memory files with small buffers.
 struct Converted {
   std::string out;
   ConversionResult result;
