@@ -250,8 +250,9 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
         host.files.CreatePath(output_path, kStreamBufferSize, reason);
     if (!output) return FileFailure(host, output_name, reason);
     // Code page 437 keeps the input's size: its space can be set aside at
-    // once, which also finds a full disk before anything is converted.
-    if (choice.encoding == TextEncoding::kCp437 && !output->Reserve(input->size())) {
+    // once, which also finds a full disk before anything is converted. UTF-8
+    // mostly shrinks, and what is not used is given back at the end.
+    if (!output->Reserve(input->size())) {
       return FileFailure(host, output_name, output->reason());
     }
     bool not_utf8 = false;
