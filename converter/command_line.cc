@@ -241,6 +241,7 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   TextChoice choice;
   choice.encoding = request.encoding;
   choice.dos = request.dos;
+  choice.reserve = input->size();
   // A file can be read again: auto-detection then holds for all of it.
   const bool whole = !request.encoding.has_value() && !input_is_standard && input->size() > 0;
   const std::string output_path =
@@ -249,12 +250,6 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
     std::unique_ptr<OutputFile> output =
         host.files.CreatePath(output_path, kStreamBufferSize, reason);
     if (!output) return FileFailure(host, output_name, reason);
-    // Code page 437 keeps the input's size: its space can be set aside at
-    // once, which also finds a full disk before anything is converted. UTF-8
-    // mostly shrinks, and what is not used is given back at the end.
-    if (!output->Reserve(input->size())) {
-      return FileFailure(host, output_name, output->reason());
-    }
     bool not_utf8 = false;
     ConversionResult result = ConvertText(*input, *output, choice, whole ? &not_utf8 : nullptr);
     if (!result.ok()) {

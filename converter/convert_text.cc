@@ -131,6 +131,9 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
   auto converter = std::make_unique<TextConverter>(choice.encoding.value_or(TextEncoding::kUtf8),
                                                    choice.dos, choice.vector);
   bool decided = choice.encoding.has_value();
+  if (choice.encoding == TextEncoding::kCp437 && !output.Reserve(choice.reserve)) {
+    return Failed(Failure::kOutput, output.reason());
+  }
   Writer writer(output);
   // Whether a byte past the window can still undo the choice of UTF-8.
   bool watch = false;
@@ -169,6 +172,7 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
         writer.Advance(converter->EndPendingLine(out));
         converter =
             std::make_unique<TextConverter>(TextEncoding::kCp437, choice.dos, choice.vector);
+        if (!output.Reserve(choice.reserve)) return Failed(Failure::kOutput, output.reason());
       }
       if (!writer.Put(*converter, window) || !writer.Put(*converter, rest)) {
         return Failed(Failure::kOutput, output.reason());

@@ -31,6 +31,11 @@ struct TextChoice {
   bool dos = false;                       // the dialogue's line rules
   bool vector = true;                     // false: the byte-by-byte reference (for tests)
   std::size_t window = kDetectionWindow;  // at least 1
+  // The input's size, if known: set aside in the output as soon as the input
+  // is known to be code page 437, whose output is no shorter (that also
+  // finds a full disk early). UTF-8 mostly shrinks: nothing is set aside for
+  // it, lest a disk that would hold the output refuse it.
+  std::size_t reserve = 0;
 };
 
 // Converts all of `input` into `output` and commits it. On a failure the
