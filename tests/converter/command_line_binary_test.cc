@@ -343,6 +343,18 @@ TEST(PexCommandLineBinaryTest, RefusedFilesAndFailedWritesKeepTheOldOutput) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "pex: out.txt: File too large\n");
   EXPECT_EQ(dir.Read("out.txt"), "old");
+  // UTF-8 shrinks: an output that fits is written, though its input would not.
+  std::string shrinking;
+  for (int i = 0; i < 1000; ++i) shrinking += "═══\n";
+  dir.Write("shrinking.txt", shrinking);
+  {
+    testing::FileSizeLimit limit(8000);
+    result = RunCommandLine(dir, {"shrinking.txt", "small.txt"});
+  }
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(dir.Read("small.txt").size(), 4000u);
+  std::filesystem::remove(dir.File("shrinking.txt"));
+  std::filesystem::remove(dir.File("small.txt"));
   EXPECT_EQ(dir.Snapshot().size(), 5u) << "no unfinished file left";
 }
 
