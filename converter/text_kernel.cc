@@ -21,7 +21,8 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
-using D = hn::ScalableTag<Byte>;
+// At most 64 lanes, as the masks are taken as 64-bit words (SVE may be wider).
+using D = hn::CappedTag<Byte, 64>;
 using V = hn::Vec<D>;
 
 // The mask's lanes as bits, lane 0 the lowest (at most 64 lanes); the bytes
@@ -97,6 +98,25 @@ const Byte* AsciiBlocks(const Byte* p, const Byte* end) {
 }
 
 #if HWY_TARGET != HWY_SCALAR
+// Writes the lanes of `v` whose bits are set in `keep` to `out`, in order, and
+// gives their number; up to 8 bytes past them may be written. Highway 1.0's
+// CompressBitsStore for bytes does the same, but builds its 2 KiB table of
+// shuffles on the stack at every call, which costs more than the rest of a
+// block; the table here is a constant.
+HWY_INLINE std::size_t CompactStore(D d, V v, std::uint64_t keep, Byte* out) {
+  const hn::Simd<Byte, 8, 0> d8;
+  alignas(64) Byte lanes[64];
+  hn::Store(v, d, lanes);
+  Byte* o = out;
+  for (std::size_t i = 0; i < hn::Lanes(d); i += 8) {
+    const unsigned mask = static_cast<unsigned>(keep >> i) & 0xFF;
+    const auto indices = hn::LoadU(d8, text_map::kCompactIndices.of[mask].data());
+    hn::StoreU(hn::TableLookupBytes(hn::LoadU(d8, lanes + i), indices), d8, o);
+    o += hwy::PopCount(mask);
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
 // What one block of UTF-8 holds, found for a conversion or a check.
 struct Block {
   V v;                       // its bytes
@@ -194,9 +214,7 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
     const V values = hn::IfThenElse(hn::LoadMaskBits(d, converted_bits), replacement,
                                     MapAscii(d, block.v, nibbles));
     const std::uint64_t keep = all & ~((converted << 1) | (converted << 2));
-    std::uint8_t keep_bits[8];
-    std::memcpy(keep_bits, &keep, sizeof keep);
-    o += hn::CompressBitsStore(values, keep_bits, d, o);
+    o += CompactStore(d, values, keep, o);
     const std::uint64_t top = converted >> (lanes - 2);
     p += lanes + (top & 2 ? 2 : top & 1 ? 1 : 0);
   }

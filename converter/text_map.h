@@ -94,6 +94,23 @@ constexpr KeptNibbles BuildKeptNibbles() {
 }
 inline constexpr KeptNibbles kKeptNibbles = BuildKeptNibbles();
 
+// For compacting 8 bytes by a mask of 8 bits: the positions of the set bits,
+// lowest first, then zeros; a byte shuffle by them puts the kept bytes first.
+struct CompactIndices {
+  std::array<std::array<Byte, 8>, 256> of{};
+};
+constexpr CompactIndices BuildCompactIndices() {
+  CompactIndices indices;
+  for (int mask = 0; mask < 256; ++mask) {
+    int n = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (mask & (1 << bit)) indices.of[mask][n++] = static_cast<Byte>(bit);
+    }
+  }
+  return indices;
+}
+inline constexpr CompactIndices kCompactIndices = BuildCompactIndices();
+
 // Writes the code page 437 character `b` (an invalid byte of UTF-8, 0x80 or
 // more) into `o`, advancing it: its replacement, or its glyph in UTF-8.
 inline void PutCp437(const UnicodeTables& t, Byte b, Byte*& o) {
