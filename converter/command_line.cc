@@ -242,6 +242,7 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   choice.encoding = request.encoding;
   choice.dos = request.dos;
   choice.reserve = input->size();
+  choice.stream = input->size() == 0;
   // A file can be read again: auto-detection then holds for all of it.
   const bool whole = !request.encoding.has_value() && !input_is_standard && input->size() > 0;
   const std::string output_path =

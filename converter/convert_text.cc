@@ -149,7 +149,10 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
       if (!writer.Put(*converter, piece.substr(0, first))) {
         return Failed(Failure::kOutput, output.reason());
       }
-      if (first == piece.size()) continue;
+      if (first == piece.size()) {
+        if (choice.stream && !writer.Submit()) return Failed(Failure::kOutput, output.reason());
+        continue;
+      }
       // The window from the first byte past ASCII, read on as far as it
       // reaches; what the last piece holds beyond it follows it.
       window.assign(piece.substr(first, window_size));
@@ -180,10 +183,12 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
       std::string().swap(window);
       if (watch && converter->met_invalid()) break;
       if (ended) break;
+      if (choice.stream && !writer.Submit()) return Failed(Failure::kOutput, output.reason());
       continue;
     }
     if (!writer.Put(*converter, piece)) return Failed(Failure::kOutput, output.reason());
     if (watch && converter->met_invalid()) break;
+    if (choice.stream && !writer.Submit()) return Failed(Failure::kOutput, output.reason());
   }
   char* out = writer.Reserve(16);
   if (out == nullptr) return Failed(Failure::kOutput, output.reason());

@@ -36,6 +36,9 @@ struct TextChoice {
   // finds a full disk early). UTF-8 mostly shrinks: nothing is set aside for
   // it, lest a disk that would hold the output refuse it.
   std::size_t reserve = 0;
+  // The input comes as it is written (a pipe, a terminal): what each piece
+  // gives goes out at once, as cat passes it on.
+  bool stream = false;
 };
 
 // Converts all of `input` into `output` and commits it. On a failure the

@@ -33,8 +33,9 @@ class InputFile {
  public:
   virtual ~InputFile() = default;
   // The next piece of the file, valid until the next call: a full buffer but
-  // at the end, and empty after the last byte. False, with reason(), when
-  // reading failed.
+  // at the end (from a pipe or a terminal, what has arrived, at least a
+  // byte), and empty after the last byte. False, with reason(), when reading
+  // failed.
   virtual bool Next(std::string_view& piece) = 0;
   // The file's size when it was opened; 0 for one that is not a regular file.
   virtual std::size_t size() const = 0;

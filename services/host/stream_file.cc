@@ -85,7 +85,8 @@ bool StreamInput::Adopt(int fd) {
     fd_.Close();
     return false;
   }
-  if (S_ISREG(st.st_mode)) size_ = static_cast<std::size_t>(st.st_size);
+  regular_ = S_ISREG(st.st_mode);
+  if (regular_) size_ = static_cast<std::size_t>(st.st_size);
   posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
 }
@@ -109,6 +110,9 @@ bool StreamInput::Next(std::string_view& piece) {
       break;
     }
     size += static_cast<std::size_t>(n);
+    // A pipe or a terminal gives what has been written so far: it goes on
+    // at once, so that a filter keeps up with its writer.
+    if (!regular_) break;
   }
   piece = std::string_view(data, size);
   return true;
