@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "services/keys.h"
+#include "services/screen_size.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -32,7 +33,8 @@ inline constexpr int kOutputFailedStatus = 74;
 
 class Console {
  public:
-  static constexpr int kColumns = 80;
+  static constexpr int kRows = kScreenRows;
+  static constexpr int kColumns = kScreenColumns;
   static constexpr int kLineInputLimit = 127;
 
   virtual ~Console() = default;

@@ -5,8 +5,10 @@
 #ifndef MORVENIX_SERVICES_FILE_NAMES_H_
 #define MORVENIX_SERVICES_FILE_NAMES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "services/text.h"
 

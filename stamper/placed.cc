@@ -9,7 +9,7 @@ namespace morvenix {
 namespace {
 
 constexpr LongInteger kHighestColour = 127;  // the blink bit stays clear
-constexpr LongInteger kLastRow = 25;
+constexpr LongInteger kLastRow = Console::kRows;
 constexpr LongInteger kLastColumn = Console::kColumns;
 constexpr std::string_view kCentreWord = "C";
 

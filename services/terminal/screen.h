@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "services/posix/file_descriptor.h"
+#include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
 #include "services/terminal/terminal_info.h"
@@ -101,8 +102,8 @@ class Screen {
   // Whether the keyboard is the screen's terminal, so that its answers to
   // queries arrive among the keys.
   bool keyboard_on_screen_ = false;
-  int rows_ = 25;
-  int columns_ = 80;
+  int rows_ = kScreenRows;
+  int columns_ = kScreenColumns;
   TerminalCursor cursor_;
   bool cursor_hidden_ = false;
   bool position_unanswered_ = false;

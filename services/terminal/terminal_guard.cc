@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "services/terminal/escapes.h"
+
 namespace morvenix::terminal_guard {
 namespace {
 
@@ -31,9 +33,6 @@ volatile sig_atomic_t g_resized = 0;
 bool g_installed = false;
 struct sigaction g_previous[std::size(kHandledSignals)];
 
-constexpr char kShowAndNormal[] = "\x1b[0m\x1b[?25h";
-constexpr char kHide[] = "\x1b[?25l";
-
 // Not WriteAll: a handler gives up on a terminal that takes no more bytes
 // rather than wait for it.
 void WriteScreen(const char* bytes, std::size_t length) {
@@ -53,7 +52,7 @@ bool InForeground(int fd) { return tcgetsid(fd) != getsid(0) || tcgetpgrp(fd) ==
 
 // Async-signal-safe: the terminal as the process found it.
 void PutBack() {
-  WriteScreen(kShowAndNormal, sizeof kShowAndNormal - 1);
+  WriteScreen(escapes::kNormalColoursAndCursor, sizeof escapes::kNormalColoursAndCursor - 1);
   if (g_mode_fd >= 0 && g_program_mode_applied) {
     tcsetattr(g_mode_fd, TCSANOW, &g_found_mode);
     g_program_mode_applied = 0;
@@ -65,7 +64,7 @@ void PutProgramStateBack() {
   if (g_mode_fd >= 0 && g_program_mode_set && InForeground(g_mode_fd)) {
     if (tcsetattr(g_mode_fd, TCSANOW, &g_program_mode) == 0) g_program_mode_applied = 1;
   }
-  if (g_cursor_hidden) WriteScreen(kHide, sizeof kHide - 1);
+  if (g_cursor_hidden) WriteScreen(escapes::kHideCursor, sizeof escapes::kHideCursor - 1);
 }
 
 void Reraise(int signal_number) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "services/cp437.h"
+#include "services/terminal/escapes.h"
 
 namespace morvenix {
 namespace {
@@ -11,11 +12,7 @@ namespace {
 // ANSI colour number of each PC colour 0 to 7.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Index: moves down a row, scrolling at the bottom, whatever the tty's output
-// processing does with a line feed.
-constexpr std::string_view kIndex =
-    "\x1b"
-    "D";
+using escapes::kIndex;
 
 char AsciiStandIn(unsigned char byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
@@ -50,7 +47,7 @@ void AppendRgb(std::string& out, int selector, std::uint32_t rgb) {
 }
 
 void AppendMove(std::string& out, int row, int column) {
-  out += "\x1b[";
+  out += escapes::kCsi;
   AppendNumber(out, row);
   out += ';';
   AppendNumber(out, column);
@@ -89,7 +86,7 @@ void AppendGlyph(std::string& out, unsigned char byte, bool utf8) {
 std::string AttributeSgr(std::uint8_t attribute, bool true_colour) {
   int foreground = attribute & 0x0F;
   int background = (attribute >> 4) & 0x07;
-  std::string sgr = "\x1b[0";
+  std::string sgr = std::string(escapes::kCsi) + "0";
   if (attribute & 0x80) sgr += ";5";
   if (true_colour) {
     AppendRgb(sgr, 38, kPcPalette[foreground]);
@@ -115,20 +112,17 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
   if (column > width) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(width - column + 1));
   if (bytes.empty()) return;
-  out +=
-      "\x1b"
-      "7";
+  out += escapes::kSaveCursor;
   AppendMove(out, row, column);
   out += AttributeSgr(attribute, style.true_colour);
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style.utf8);
-  out +=
-      "\x1b[0m\x1b"
-      "8";
+  out += escapes::kNormalColours;
+  out += escapes::kRestoreCursor;
 }
 
 void TerminalCursor::SetSize(int rows, int columns) {
-  rows_ = rows > 0 ? rows : 25;
-  columns_ = columns > 0 ? columns : 80;
+  rows_ = rows > 0 ? rows : kScreenRows;
+  columns_ = columns > 0 ? columns : kScreenColumns;
 }
 
 void TerminalCursor::Forget() {
@@ -172,18 +166,14 @@ void TerminalCursor::Reveal(int row, std::string& out) {
   ++moves_;
   bool known = row_ && column_;
   if (!known) {
-    out +=
-        "\x1b"
-        "7";
+    out += escapes::kSaveCursor;
   }
   // An index on the last row scrolls the terminal up by one row.
   AppendMove(out, rows_, 1);
   for (int i = 0; i < below; ++i) out += kIndex;
   offset_ += below;
   if (!known) {
-    out +=
-        "\x1b"
-        "8";
+    out += escapes::kRestoreCursor;
   } else if (OnTerminal()) {
     SendMove(out);
   } else {
@@ -229,7 +219,7 @@ void TerminalCursor::MoveToColumn(int column, std::string& out) {
   out += '\r';
   int right = std::min(column, columns_) - 1;
   if (right > 0) {
-    out += "\x1b[";
+    out += escapes::kCsi;
     AppendNumber(out, right);
     out += 'C';
   }
@@ -245,7 +235,7 @@ void TerminalCursor::MoveToRow(int row, std::string& out) {
   in_step_ = Shown(row) >= 1 && Shown(row) <= rows_;
   if (in_step_) {
     // Vertical position absolute: the column stays whatever it is.
-    out += "\x1b[";
+    out += escapes::kCsi;
     AppendNumber(out, Shown(row));
     out += 'd';
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 
 namespace morvenix {
@@ -58,8 +59,8 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // line feed) below the view writes nothing and scrolls nothing.
 class TerminalCursor {
  public:
-  static constexpr int kTeletypeColumns = 80;
-  static constexpr int kPcRows = 25;
+  static constexpr int kTeletypeColumns = kScreenColumns;
+  static constexpr int kPcRows = kScreenRows;
 
   // The terminal's real size.
   void SetSize(int rows, int columns);
@@ -116,8 +117,8 @@ class TerminalCursor {
   void LineFeed(std::string& out);
   void ViewedLineFeed(std::string& out);
 
-  int rows_ = 25;
-  int columns_ = 80;
+  int rows_ = kScreenRows;
+  int columns_ = kScreenColumns;
   std::optional<int> row_;
   std::optional<int> column_;
   // Whether the terminal's cursor stands at (row_, column_); a position that

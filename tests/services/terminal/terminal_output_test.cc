@@ -12,7 +12,7 @@
 namespace morvenix {
 namespace {
 
-using testing::PtyTerminal;
+using tests::PtyTerminal;
 
 TEST(TerminalOutputTest, AttributesInAnsiOrderOrExactColour) {
   struct Case {
