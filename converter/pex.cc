@@ -52,9 +52,9 @@ Text AnswerLine(Console& console) {
   return !other && (line == "O" || line == "o") ? Text("O") : Text("T");
 }
 
-class Converter {
+class Dialogue {
  public:
-  explicit Converter(Context& context)
+  explicit Dialogue(Context& context)
       : console_(context.console),
         files_(context.files),
         player_(context.tone),
@@ -152,6 +152,6 @@ class Converter {
 
 }  // namespace
 
-void Pex(Context& context) { Converter(context).Run(); }
+void Pex(Context& context) { Dialogue(context).Run(); }
 
 }  // namespace morvenix

@@ -140,7 +140,7 @@ void Screen::Close() {
 int Screen::rows() {
   if (!Open()) return kScreenRows;
   // Once cleared, all 25 rows are the program's, whatever the height.
-  return cursor_.owned() ? std::max(rows_, TerminalCursor::kPcRows) : rows_;
+  return cursor_.owned() ? std::max(rows_, TerminalView::kPcRows) : rows_;
 }
 
 void Screen::Send(std::string_view bytes) {

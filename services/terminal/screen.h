@@ -77,7 +77,7 @@ class Screen {
   // Raw bytes to the terminal; dropped without a screen.
   void Send(std::string_view bytes);
   // Where the terminal's cursor stands, for output shown there.
-  TerminalCursor& cursor() { return cursor_; }
+  TerminalView& cursor() { return cursor_; }
   const TerminalStyle& style() const { return style_; }
   bool is_open() const { return fd_.valid(); }
 
@@ -104,7 +104,7 @@ class Screen {
   bool keyboard_on_screen_ = false;
   int rows_ = kScreenRows;
   int columns_ = kScreenColumns;
-  TerminalCursor cursor_;
+  TerminalView cursor_;
   bool cursor_hidden_ = false;
   bool position_unanswered_ = false;
   // The kept place: a known position, or the terminal's saved cursor.

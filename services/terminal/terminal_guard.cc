@@ -26,6 +26,9 @@ termios g_found_mode;
 termios g_program_mode;
 volatile sig_atomic_t g_program_mode_set = 0;
 volatile sig_atomic_t g_program_mode_applied = 0;
+// Whether the mode's tty is the controlling terminal, decided in TakeMode: the
+// calls that tell (tcgetsid, getsid) are not async-signal-safe.
+volatile sig_atomic_t g_mode_controlling = 0;
 volatile sig_atomic_t g_screen_fd = -1;
 volatile sig_atomic_t g_cursor_hidden = 0;
 volatile sig_atomic_t g_resized = 0;
@@ -48,9 +51,10 @@ void WriteScreen(const char* bytes, std::size_t length) {
 }
 
 // A tty that is not the controlling terminal has no foreground to wait for.
-bool InForeground(int fd) { return tcgetsid(fd) != getsid(0) || tcgetpgrp(fd) == getpgrp(); }
+// Async-signal-safe: tcgetpgrp and getpgrp are in signal-safety(7).
+bool InForeground(int fd) { return !g_mode_controlling || tcgetpgrp(fd) == getpgrp(); }
 
-// Async-signal-safe: the terminal as the process found it.
+// Async-signal-safe (write, tcsetattr): the terminal as the process found it.
 void PutBack() {
   WriteScreen(escapes::kNormalColoursAndCursor, sizeof escapes::kNormalColoursAndCursor - 1);
   if (g_mode_fd >= 0 && g_program_mode_applied) {
@@ -59,7 +63,7 @@ void PutBack() {
   }
 }
 
-// Async-signal-safe: the terminal as the program had it.
+// Async-signal-safe (tcsetattr, write): the terminal as the program had it.
 void PutProgramStateBack() {
   if (g_mode_fd >= 0 && g_program_mode_set && InForeground(g_mode_fd)) {
     if (tcsetattr(g_mode_fd, TCSANOW, &g_program_mode) == 0) g_program_mode_applied = 1;
@@ -132,6 +136,7 @@ void TakeMode(int fd, const termios& found) {
   Blocked([&] {
     g_found_mode = found;
     g_mode_fd = fd;
+    g_mode_controlling = tcgetsid(fd) == getsid(0);
     g_program_mode_set = 0;
     g_program_mode_applied = 0;
   });

@@ -120,46 +120,46 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
   out += escapes::kRestoreCursor;
 }
 
-void TerminalCursor::SetSize(int rows, int columns) {
+void TerminalView::SetSize(int rows, int columns) {
   rows_ = rows > 0 ? rows : kScreenRows;
   columns_ = columns > 0 ? columns : kScreenColumns;
 }
 
-void TerminalCursor::Forget() {
+void TerminalView::Forget() {
   ++moves_;
   row_.reset();
   column_.reset();
   in_step_ = true;
 }
 
-void TerminalCursor::Learn(int row, int column) {
+void TerminalView::Learn(int row, int column) {
   // The terminal reports its own rows.
   row_ = Viewed() ? row + offset_ : row;
   column_ = column;
   in_step_ = true;
 }
 
-void TerminalCursor::Home() {
+void TerminalView::Home() {
   ++moves_;
   owned_ = true;
   offset_ = 0;
   Learn(1, 1);
 }
 
-std::optional<int> TerminalCursor::ShownRow(int row, std::string& out) {
+std::optional<int> TerminalView::ShownRow(int row, std::string& out) {
   Reveal(row, out);
   int shown = Shown(row);
   if (shown < 1 || shown > rows_) return std::nullopt;
   return shown;
 }
 
-void TerminalCursor::RevealCursor(std::string& out) {
+void TerminalView::RevealCursor(std::string& out) {
   if (!Viewed() || !row_ || Shown(*row_) <= rows_) return;
   Reveal(*row_, out);
   if (OnTerminal()) SendMove(out);
 }
 
-void TerminalCursor::Reveal(int row, std::string& out) {
+void TerminalView::Reveal(int row, std::string& out) {
   if (!Viewed() || row > kPcRows) return;
   int below = Shown(row) - rows_;
   if (below <= 0) return;
@@ -181,7 +181,7 @@ void TerminalCursor::Reveal(int row, std::string& out) {
   }
 }
 
-void TerminalCursor::AfterLineEcho(std::size_t characters) {
+void TerminalView::AfterLineEcho(std::size_t characters) {
   ++moves_;
   bool fits =
       row_ && column_ && in_step_ &&
@@ -200,7 +200,7 @@ void TerminalCursor::AfterLineEcho(std::size_t characters) {
   in_step_ = true;
 }
 
-void TerminalCursor::MoveTo(int row, int column, std::string& out) {
+void TerminalView::MoveTo(int row, int column, std::string& out) {
   ++moves_;
   row_ = row;
   column_ = column;
@@ -208,7 +208,7 @@ void TerminalCursor::MoveTo(int row, int column, std::string& out) {
   if (OnTerminal()) SendMove(out);
 }
 
-void TerminalCursor::MoveToColumn(int column, std::string& out) {
+void TerminalView::MoveToColumn(int column, std::string& out) {
   if (row_) {
     MoveTo(*row_, column, out);
     return;
@@ -225,7 +225,7 @@ void TerminalCursor::MoveToColumn(int column, std::string& out) {
   }
 }
 
-void TerminalCursor::MoveToRow(int row, std::string& out) {
+void TerminalView::MoveToRow(int row, std::string& out) {
   if (column_) {
     MoveTo(row, *column_, out);
     return;
@@ -241,9 +241,9 @@ void TerminalCursor::MoveToRow(int row, std::string& out) {
   }
 }
 
-bool TerminalCursor::NeedsPosition() const { return !column_ && columns_ > kTeletypeColumns; }
+bool TerminalView::NeedsPosition() const { return !column_ && columns_ > kTeletypeColumns; }
 
-void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
+void TerminalView::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
   if (!bytes.empty()) ++moves_;
   if (!style.controls) {
     // The terminal keeps its own cursor and wraps by itself.
@@ -292,18 +292,18 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
   }
 }
 
-bool TerminalCursor::OnTerminal() const {
+bool TerminalView::OnTerminal() const {
   bool row_on = !row_ || (Shown(*row_) >= 1 && Shown(*row_) <= rows_);
   bool column_on = column_ && *column_ >= 1 && *column_ <= columns_;
   return row_on && column_on;
 }
 
-void TerminalCursor::SendMove(std::string& out) {
+void TerminalView::SendMove(std::string& out) {
   AppendMove(out, Shown(*row_), *column_);
   in_step_ = true;
 }
 
-void TerminalCursor::CarriageReturn(std::string& out) {
+void TerminalView::CarriageReturn(std::string& out) {
   column_ = 1;
   if (in_step_ || !row_) {
     // Also takes a terminal cursor waiting to wrap back to column 1 of its row.
@@ -314,7 +314,7 @@ void TerminalCursor::CarriageReturn(std::string& out) {
   }
 }
 
-void TerminalCursor::LineFeed(std::string& out) {
+void TerminalView::LineFeed(std::string& out) {
   if (!row_) {
     out += kIndex;
     return;
@@ -340,7 +340,7 @@ void TerminalCursor::LineFeed(std::string& out) {
   in_step_ = OnTerminal();
 }
 
-void TerminalCursor::ViewedLineFeed(std::string& out) {
+void TerminalView::ViewedLineFeed(std::string& out) {
   if (*row_ < kPcRows) {
     ++*row_;
     int shown = Shown(*row_);

@@ -45,7 +45,8 @@ std::string AttributeSgr(std::uint8_t attribute, bool true_colour);
 void AppendCells(std::string& out, int row, int column, std::string_view bytes,
                  std::uint8_t attribute, int width, const TerminalStyle& style);
 
-// Where the terminal's cursor is, and standard output shown there: every byte
+// The program's view of the terminal: which of its rows the terminal shows,
+// where the terminal's cursor is, and standard output shown there: every byte
 // as its glyph, CR and LF acting, BEL ringing, the line wrapping after column
 // 80 as the PC's does (not where the terminal would) and scrolling at the
 // bottom. Nothing is drawn outside the terminal's size; a cursor placed
@@ -57,7 +58,7 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // below the terminal's last row scrolls it up just enough to show that row,
 // so that logical row r is terminal row r - offset(). Moving the cursor (or a
 // line feed) below the view writes nothing and scrolls nothing.
-class TerminalCursor {
+class TerminalView {
  public:
   static constexpr int kTeletypeColumns = kScreenColumns;
   static constexpr int kPcRows = kScreenRows;
