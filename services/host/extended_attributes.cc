@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -29,13 +29,13 @@
 namespace morvenix {
 namespace {
 
-using testing::PermissionsObeyedCommand;
-using testing::ReferenceConversion;
-using testing::RunBinary;
-using testing::RunPex;
-using testing::RunResult;
-using testing::TempDir;
-using namespace testing::pex;
+using tests::PermissionsObeyedCommand;
+using tests::ReferenceConversion;
+using tests::RunBinary;
+using tests::RunPex;
+using tests::RunResult;
+using tests::TempDir;
+using namespace tests::pex;
 
 // A name that stands for a descriptor writes to it as a redirection would:
 // /dev/stdout appends to the log behind `>>`, and reaches a pipe.
@@ -115,7 +115,7 @@ TEST(PexBinaryTest, UnprivilegedUserCannotReplaceAnotherUsersFile) {
   chmod(dir.File("in.txt").c_str(), 0644);
   ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   chmod(dir.path().c_str(), 0755);
-  testing::ProgramForAnyUser pex(PEX_BINARY);
+  tests::ProgramForAnyUser pex(PEX_BINARY);
   RunResult result = RunPex(
       dir, "in.txt\nout.txt\nO\n\n",
       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, {}, pex.path());
@@ -298,7 +298,7 @@ TEST(PexBinaryTest, ConvertsUnderAProcessLimit) {
   dir.Write("out.txt", "old");
   ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(chown(dir.File("out.txt").c_str(), 65534, 65534), 0);
-  testing::ProgramForAnyUser pex(PEX_BINARY);
+  tests::ProgramForAnyUser pex(PEX_BINARY);
   RunResult result = RunPex(dir, "in.txt\nout.txt\nO\n\n",
                             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                              "/usr/bin/prlimit", "--nproc=1"},

@@ -27,7 +27,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 using namespace pex;
@@ -246,4 +246,4 @@ TEST(LimitFaultTest, OutOfMemoryOnATerminalPutsItBack) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 inline const std::string kBoxes = "\xc9\xcd\xcd\xbb\r\n\xba ok \xba\r\n\xc8\xcd\xcd\xbc\r\n";
 
@@ -21,6 +21,6 @@ inline std::string Repeated(const std::string& text, std::size_t bytes) {
 // file size limit.
 inline const std::string kLongText = Repeated(kBoxes, 300000);
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_E2E_FAULT_TEXTS_H_

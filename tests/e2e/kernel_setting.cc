@@ -11,7 +11,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // The values to put back live outside the stack, for the exit and signal
@@ -134,4 +134,4 @@ KernelSetting::~KernelSetting() {
   Unlock();
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

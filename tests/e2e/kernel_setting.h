@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 class KernelSetting {
  public:
@@ -26,6 +26,6 @@ class KernelSetting {
   std::string refusal_;
 };
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_E2E_KERNEL_SETTING_H_

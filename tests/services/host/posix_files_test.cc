@@ -11,7 +11,7 @@
 namespace morvenix {
 namespace {
 
-using testing::TempDir;
+using tests::TempDir;
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -65,7 +65,7 @@ TEST_F(FilesTest, RefusedLookUpsCountAsThere) {
   dir_.Write("locked/x", "x");
   chmod(Path("locked").c_str(), 0);
   {
-    testing::PermissionsObeyed obeyed;
+    tests::PermissionsObeyed obeyed;
     EXPECT_EQ(files_->FileExists(Host("loop")), kTrue);
     EXPECT_EQ(files_->FileExists(Host("locked/x")), kTrue);
   }
