@@ -207,7 +207,8 @@ std::string VersionText(const std::string& program) {
 }
 
 // The file a failure names: the operand as given.
-int FileFailure(CommandLineHost& host, const std::string& name, const Text& reason) {
+int FileFailure(CommandLineHost& host, const std::string& name, const Status& failure) {
+  const Text& reason = failure.words();
   if (reason == host.reader_left && !host.reader_left.empty()) return kReaderLeftStatus;
   host.report(host.program + ": " + name + ": " + reason);
   return 1;
@@ -232,11 +233,11 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   const std::string output_name =
       request.operands.size() > 1 ? request.operands[1] : std::string(kStandardName);
   const bool input_is_standard = input_name == kStandardName;
-  Text reason;
-  std::unique_ptr<InputFile> input =
-      input_is_standard ? host.files.OpenStandardInput(kStreamBufferSize, reason)
-                        : host.files.OpenPath(input_name, kStreamBufferSize, reason);
-  if (!input) return FileFailure(host, input_name, reason);
+  Result<std::unique_ptr<InputFile>> opened =
+      input_is_standard ? host.files.OpenStandardInput(kStreamBufferSize)
+                        : host.files.OpenPath(input_name, kStreamBufferSize);
+  if (!opened.ok()) return FileFailure(host, input_name, opened.status());
+  std::unique_ptr<InputFile> input = std::move(opened).value();
 
   TextChoice choice;
   choice.encoding = request.encoding;
@@ -248,21 +249,23 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   const std::string output_path =
       output_name == kStandardName ? std::string(kStandardOutputPath) : output_name;
   for (;;) {
-    std::unique_ptr<OutputFile> output =
-        host.files.CreatePath(output_path, kStreamBufferSize, reason);
-    if (!output) return FileFailure(host, output_name, reason);
+    Result<std::unique_ptr<OutputFile>> created =
+        host.files.CreatePath(output_path, kStreamBufferSize);
+    if (!created.ok()) return FileFailure(host, output_name, created.status());
+    std::unique_ptr<OutputFile> output = std::move(created).value();
     bool not_utf8 = false;
     ConversionResult result = ConvertText(*input, *output, choice, whole ? &not_utf8 : nullptr);
     if (!result.ok()) {
       bool input_failed = result.failure == ConversionResult::Failure::kInput;
-      return FileFailure(host, input_failed ? input_name : output_name, result.reason);
+      return FileFailure(host, input_failed ? input_name : output_name, result.status);
     }
     if (!not_utf8) return 0;
     // Past the first 64 KiB the file turned out not to be UTF-8: all of it is
     // code page 437, converted again from its start. Nothing was committed.
     output.reset();
-    input = host.files.OpenPath(input_name, kStreamBufferSize, reason);
-    if (!input) return FileFailure(host, input_name, reason);
+    opened = host.files.OpenPath(input_name, kStreamBufferSize);
+    if (!opened.ok()) return FileFailure(host, input_name, opened.status());
+    input = std::move(opened).value();
     choice.encoding = TextEncoding::kCp437;
   }
 }

@@ -24,15 +24,16 @@
 
 #include "converter/line_converter.h"
 #include "services/files.h"
+#include "services/status.h"
 #include "services/text.h"
 
 namespace morvenix {
 
 struct ConversionResult {
   enum class Failure { kNone, kInput, kOutput };
-  // Which file failed, if any, and the system's reason ("Permission denied").
+  // Which file failed, if any, and how ("Permission denied").
   Failure failure = Failure::kNone;
-  Text reason;
+  Status status;
 
   bool ok() const { return failure == Failure::kNone; }
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "converter/text_kernel.h"
 #include "converter/text_map.h"
@@ -80,8 +81,8 @@ class Writer {
  public:
   explicit Writer(OutputFile& output) : output_(output) {}
 
-  // Converts `text` with `converter`. False once a write failed.
-  bool Put(TextConverter& converter, std::string_view text) {
+  // Converts `text` with `converter`. The failure once a write failed.
+  Status Put(TextConverter& converter, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
       std::size_t room = output_.capacity() - used_;
@@ -89,24 +90,26 @@ class Writer {
       // Writes stay large: the buffer goes out when the next piece would no
       // longer fit well.
       if (take == 0 || (take < text.size() - done && room < output_.capacity() / 4)) {
-        if (!Submit()) return false;
+        if (Status written = Submit(); !written.ok()) return written;
         continue;
       }
       used_ += converter.Convert(text.data() + done, take, output_.buffer() + used_);
       done += take;
     }
-    return true;
+    return Status();
   }
 
   // Room for `bytes` more written by hand, and where they go.
-  char* Reserve(std::size_t bytes) {
-    if (output_.capacity() - used_ < bytes && !Submit()) return nullptr;
+  Result<char*> Reserve(std::size_t bytes) {
+    if (output_.capacity() - used_ < bytes) {
+      if (Status written = Submit(); !written.ok()) return written;
+    }
     return output_.buffer() + used_;
   }
   void Advance(std::size_t bytes) { used_ += bytes; }
 
-  bool Submit() {
-    bool written = output_.Submit(used_);
+  Status Submit() {
+    Status written = output_.Submit(used_);
     used_ = 0;
     return written;
   }
@@ -116,8 +119,14 @@ class Writer {
   std::size_t used_ = 0;
 };
 
-ConversionResult Failed(ConversionResult::Failure failure, const Text& reason) {
-  return ConversionResult{failure, reason};
+ConversionResult Failed(ConversionResult::Failure failure, Status status) {
+  return ConversionResult{failure, std::move(status)};
+}
+
+// The result of a write: ok, or the output's failure.
+ConversionResult Written(const Status& status) {
+  if (status.ok()) return ConversionResult{};
+  return Failed(ConversionResult::Failure::kOutput, status);
 }
 
 }  // namespace
@@ -131,8 +140,10 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
   auto converter = std::make_unique<TextConverter>(choice.encoding.value_or(TextEncoding::kUtf8),
                                                    choice.dos, choice.vector);
   bool decided = choice.encoding.has_value();
-  if (choice.encoding == TextEncoding::kCp437 && !output.Reserve(choice.reserve)) {
-    return Failed(Failure::kOutput, output.reason());
+  if (choice.encoding == TextEncoding::kCp437) {
+    if (Status reserved = output.Reserve(choice.reserve); !reserved.ok()) {
+      return Failed(Failure::kOutput, reserved);
+    }
   }
   Writer writer(output);
   // Whether a byte past the window can still undo the choice of UTF-8.
@@ -142,15 +153,17 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
   const std::size_t window_size = std::max<std::size_t>(choice.window, 1);
   for (;;) {
     std::string_view piece;
-    if (!input.Next(piece)) return Failed(Failure::kInput, input.reason());
+    if (Status next = input.Next(piece); !next.ok()) return Failed(Failure::kInput, next);
     if (piece.empty()) break;
     if (!decided) {
       std::size_t first = FirstPastAscii(piece, kernels);
-      if (!writer.Put(*converter, piece.substr(0, first))) {
-        return Failed(Failure::kOutput, output.reason());
+      if (Status put = writer.Put(*converter, piece.substr(0, first)); !put.ok()) {
+        return Written(put);
       }
       if (first == piece.size()) {
-        if (choice.stream && !writer.Submit()) return Failed(Failure::kOutput, output.reason());
+        if (choice.stream) {
+          if (Status written = writer.Submit(); !written.ok()) return Written(written);
+        }
         continue;
       }
       // The window from the first byte past ASCII, read on as far as it
@@ -159,7 +172,7 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
       std::string_view rest = piece.substr(first + window.size());
       bool ended = false;
       while (window.size() < window_size && !ended) {
-        if (!input.Next(piece)) return Failed(Failure::kInput, input.reason());
+        if (Status next = input.Next(piece); !next.ok()) return Failed(Failure::kInput, next);
         ended = piece.empty();
         std::size_t take = std::min(piece.size(), window_size - window.size());
         window.append(piece.substr(0, take));
@@ -170,35 +183,40 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
       decided = true;
       watch = utf8 && not_utf8 != nullptr;
       if (!utf8) {
-        char* out = writer.Reserve(1);
-        if (out == nullptr) return Failed(Failure::kOutput, output.reason());
-        writer.Advance(converter->EndPendingLine(out));
+        Result<char*> out = writer.Reserve(1);
+        if (!out.ok()) return Written(out.status());
+        writer.Advance(converter->EndPendingLine(out.value()));
         converter =
             std::make_unique<TextConverter>(TextEncoding::kCp437, choice.dos, choice.vector);
-        if (!output.Reserve(choice.reserve)) return Failed(Failure::kOutput, output.reason());
+        if (Status reserved = output.Reserve(choice.reserve); !reserved.ok()) {
+          return Written(reserved);
+        }
       }
-      if (!writer.Put(*converter, window) || !writer.Put(*converter, rest)) {
-        return Failed(Failure::kOutput, output.reason());
-      }
+      if (Status put = writer.Put(*converter, window); !put.ok()) return Written(put);
+      if (Status put = writer.Put(*converter, rest); !put.ok()) return Written(put);
       std::string().swap(window);
       if (watch && converter->met_invalid()) break;
       if (ended) break;
-      if (choice.stream && !writer.Submit()) return Failed(Failure::kOutput, output.reason());
+      if (choice.stream) {
+        if (Status written = writer.Submit(); !written.ok()) return Written(written);
+      }
       continue;
     }
-    if (!writer.Put(*converter, piece)) return Failed(Failure::kOutput, output.reason());
+    if (Status put = writer.Put(*converter, piece); !put.ok()) return Written(put);
     if (watch && converter->met_invalid()) break;
-    if (choice.stream && !writer.Submit()) return Failed(Failure::kOutput, output.reason());
+    if (choice.stream) {
+      if (Status written = writer.Submit(); !written.ok()) return Written(written);
+    }
   }
-  char* out = writer.Reserve(16);
-  if (out == nullptr) return Failed(Failure::kOutput, output.reason());
-  writer.Advance(converter->Finish(out));
+  Result<char*> out = writer.Reserve(16);
+  if (!out.ok()) return Written(out.status());
+  writer.Advance(converter->Finish(out.value()));
   if (watch && converter->met_invalid()) {
     *not_utf8 = true;
     return ConversionResult{};
   }
-  if (!writer.Submit() || !output.Commit()) return Failed(Failure::kOutput, output.reason());
-  return ConversionResult{};
+  if (Status written = writer.Submit(); !written.ok()) return Written(written);
+  return Written(output.Commit());
 }
 
 }  // namespace morvenix

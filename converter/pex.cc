@@ -138,7 +138,7 @@ class Dialogue {
       console_.PrintText(input_failed ? " > Input File (" : " > Output File (");
       console_.PrintText(input_failed ? input.text : output.text);
       console_.PrintText(input_failed ? ") cannot be read: " : ") cannot be written: ");
-      console_.PrintText(result.reason);
+      console_.PrintText(result.status.words());
       console_.PrintLine(".  Try again.");
       console_.PrintLine(EmptyText);
       return;

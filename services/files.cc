@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "services/files.h"
 
+#include <cerrno>
+
 namespace morvenix {
 namespace {
 
-constexpr char kNoSuchFile[] = "No such file or directory";
+Status NoSuchFile() { return Status::Failure("No such file or directory", ENOENT); }
 
 bool HoldsNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 
@@ -39,24 +41,18 @@ Integer FileSystem::FileExists(const FileName& name) {
   return kFalse;
 }
 
-std::unique_ptr<InputFile> FileSystem::OpenInput(const FileName& name, std::size_t buffer_size,
-                                                 Text& reason) {
+Result<std::unique_ptr<InputFile>> FileSystem::OpenInput(const FileName& name,
+                                                         std::size_t buffer_size) {
   std::string path = PathOf(name);
-  if (path.empty()) {
-    reason = kNoSuchFile;
-    return nullptr;
-  }
-  return OpenPath(path, buffer_size, reason);
+  if (path.empty()) return NoSuchFile();
+  return OpenPath(path, buffer_size);
 }
 
-std::unique_ptr<OutputFile> FileSystem::CreateOutput(const FileName& name, std::size_t buffer_size,
-                                                     Text& reason) {
+Result<std::unique_ptr<OutputFile>> FileSystem::CreateOutput(const FileName& name,
+                                                             std::size_t buffer_size) {
   std::string path = PathOf(name);
-  if (path.empty()) {
-    reason = kNoSuchFile;
-    return nullptr;
-  }
-  return CreatePath(path, buffer_size, reason);
+  if (path.empty()) return NoSuchFile();
+  return CreatePath(path, buffer_size);
 }
 
 }  // namespace morvenix

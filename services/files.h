@@ -8,8 +8,8 @@
 // relative to the current directory. A name that matches no file exactly
 // means a file of the same directory whose name differs only in the case of
 // its ASCII letters, the first such in byte order when there are several.
-// Nothing here is an error of the programs: a
-// failure gives the host's reason in words ("No space left on device") for
+// Nothing here is an error of the programs: every failure is a Status
+// (status.h) with the host's reason in words ("No space left on device") for
 // the caller's message.
 #ifndef MORVENIX_SERVICES_FILES_H_
 #define MORVENIX_SERVICES_FILES_H_
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "services/file_names.h"
+#include "services/status.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -34,12 +35,10 @@ class InputFile {
   virtual ~InputFile() = default;
   // The next piece of the file, valid until the next call: a full buffer but
   // at the end (from a pipe or a terminal, what has arrived, at least a
-  // byte), and empty after the last byte. False, with reason(), when reading
-  // failed.
-  virtual bool Next(std::string_view& piece) = 0;
+  // byte), and empty after the last byte. A failure when reading failed.
+  virtual Status Next(std::string_view& piece) = 0;
   // The file's size when it was opened; 0 for one that is not a regular file.
   virtual std::size_t size() const = 0;
-  virtual const Text& reason() const = 0;
 };
 
 // A new content written in buffers, which reaches its target only in Commit
@@ -50,22 +49,21 @@ class OutputFile {
  public:
   // Without a successful Commit nothing of the new file is left.
   virtual ~OutputFile() = default;
-  // Sets aside disk space for the first `bytes` of the new file. False, with
-  // reason(), when the disk has not that much room; where space cannot be
-  // set aside, the writes find out.
-  virtual bool Reserve(std::size_t bytes) = 0;
+  // Sets aside disk space for the first `bytes` of the new file. A failure
+  // when the disk has not that much room; where space cannot be set aside,
+  // the writes find out.
+  virtual Status Reserve(std::size_t bytes) = 0;
   // The buffer to fill next, capacity() bytes.
   virtual char* buffer() = 0;
   virtual std::size_t capacity() const = 0;
   // Writes the first `size` bytes of buffer() and makes the next buffer
-  // current. False, with reason(), once any write has failed; nothing more
-  // is written then.
-  virtual bool Submit(std::size_t size) = 0;
+  // current. The first failure once any write has failed; nothing more is
+  // written then.
+  virtual Status Submit(std::size_t size) = 0;
   // Finishes every write and puts the new content in the target's place.
-  // False, with reason(), when that failed: a target replaced by rename is
-  // then as it was.
-  virtual bool Commit() = 0;
-  virtual const Text& reason() const = 0;
+  // A failure when that failed: a target replaced by rename is then as it
+  // was.
+  virtual Status Commit() = 0;
 };
 
 // What a host path is, as the file system finds it.
@@ -93,16 +91,15 @@ class FileSystem {
   // in the last part of the name are DOS wildcards; "*.*" matches every file.
   Integer FileExists(const FileName& name);
   // Opens the file the name means for reading, in pieces of `buffer_size`
-  // bytes (at least 1). Null, with `reason`, when it cannot be opened or is a
+  // bytes (at least 1). A failure when it cannot be opened or is a
   // directory.
-  std::unique_ptr<InputFile> OpenInput(const FileName& name, std::size_t buffer_size, Text& reason);
+  Result<std::unique_ptr<InputFile>> OpenInput(const FileName& name, std::size_t buffer_size);
   // Starts a new file for the target the name means, written in buffers of
-  // `buffer_size` bytes (at least 1). Null, with `reason`, when a shell's `>`
+  // `buffer_size` bytes (at least 1). A failure when a shell's `>`
   // could not write it either (a missing directory, a read-only one for a
   // new file, a target that is a directory, a file or link that the kernel
   // refuses).
-  std::unique_ptr<OutputFile> CreateOutput(const FileName& name, std::size_t buffer_size,
-                                           Text& reason);
+  Result<std::unique_ptr<OutputFile>> CreateOutput(const FileName& name, std::size_t buffer_size);
   // The host path of the file a name means: its own bytes when something has
   // that name, else the first entry of its directory in byte order whose name
   // differs only in the case of ASCII letters, else its own bytes (for
@@ -117,20 +114,20 @@ class FileSystem {
   // ending in "/"), without "." and "..", in no order; none when it cannot
   // be read.
   virtual std::vector<std::string> ListDirectory(const std::string& directory) = 0;
-  // Opens the file at `path` for reading. Null, with `reason`, when it
-  // cannot be opened or is a directory.
-  virtual std::unique_ptr<InputFile> OpenPath(const std::string& path, std::size_t buffer_size,
-                                              Text& reason) = 0;
+  // Opens the file at `path` for reading. A failure when it cannot be
+  // opened or is a directory.
+  virtual Result<std::unique_ptr<InputFile>> OpenPath(const std::string& path,
+                                                      std::size_t buffer_size) = 0;
   // Starts the new file for the target at `path`, to take its place only on
-  // Commit. Null, with `reason`, when it cannot be made.
-  virtual std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
-                                                 Text& reason) = 0;
+  // Commit. A failure when it cannot be made.
+  virtual Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
+                                                         std::size_t buffer_size) = 0;
   // Reads the process's standard input from where it stands, whatever it is
-  // (a pipe, a socket, a terminal, a file). Null, with `reason`, when it
-  // cannot be read. This one opens "/dev/stdin"; a host reads the standard
+  // (a pipe, a socket, a terminal, a file). A failure when it cannot be
+  // read. This one opens "/dev/stdin"; a host reads the standard
   // input itself instead.
-  virtual std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) {
-    return OpenPath("/dev/stdin", buffer_size, reason);
+  virtual Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) {
+    return OpenPath("/dev/stdin", buffer_size);
   }
 };
 

@@ -14,11 +14,11 @@ class PosixFileSystem : public FileSystem {
  public:
   PathKind KindOf(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& directory) override;
-  std::unique_ptr<InputFile> OpenPath(const std::string& path, std::size_t buffer_size,
-                                      Text& reason) override;
-  std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
-                                         Text& reason) override;
-  std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) override;
+  Result<std::unique_ptr<InputFile>> OpenPath(const std::string& path,
+                                              std::size_t buffer_size) override;
+  Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
+                                                 std::size_t buffer_size) override;
+  Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
 };
 
 PathKind PosixFileSystem::KindOf(const std::string& path) {
@@ -43,28 +43,24 @@ std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& direc
   return names;
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::OpenPath(const std::string& path,
-                                                     std::size_t buffer_size, Text& reason) {
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenPath(const std::string& path,
+                                                             std::size_t buffer_size) {
   auto file = std::make_unique<StreamInput>(buffer_size);
-  if (file->Open(path)) return file;
-  reason = file->reason();
-  return nullptr;
+  if (Status opened = file->Open(path); !opened.ok()) return opened;
+  return file;
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::OpenStandardInput(std::size_t buffer_size,
-                                                              Text& reason) {
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenStandardInput(std::size_t buffer_size) {
   auto file = std::make_unique<StreamInput>(buffer_size);
-  if (file->OpenStandardInput()) return file;
-  reason = file->reason();
-  return nullptr;
+  if (Status opened = file->OpenStandardInput(); !opened.ok()) return opened;
+  return file;
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::CreatePath(const std::string& path,
-                                                        std::size_t buffer_size, Text& reason) {
+Result<std::unique_ptr<OutputFile>> PosixFileSystem::CreatePath(const std::string& path,
+                                                                std::size_t buffer_size) {
   auto file = std::make_unique<ReplacementFile>(buffer_size);
-  if (file->Begin(path)) return file;
-  reason = file->reason();
-  return nullptr;
+  if (Status begun = file->Begin(path); !begun.ok()) return begun;
+  return file;
 }
 
 }  // namespace

@@ -60,16 +60,13 @@ ReplacementFile::ReplacementFile(std::size_t buffer_size, NewFileKind kind)
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
-bool ReplacementFile::Fail(HostError error) {
-  if (!failure_.failed()) {
-    failure_ = error;
-    reason_ = error.Words();
-  }
+Status ReplacementFile::Fail(HostError error) {
+  if (!failure_.failed()) failure_ = error;
   Abandon();
-  return false;
+  return failure_.ToStatus();
 }
 
-bool ReplacementFile::Begin(const std::string& path) {
+Status ReplacementFile::Begin(const std::string& path) {
   if (!buffer_.valid()) return Fail(HostError{ENOMEM});
   path_ = path;
   if (HostError error = OpenOutputTarget(path, target_); error.failed()) return Fail(error);
@@ -79,7 +76,7 @@ bool ReplacementFile::Begin(const std::string& path) {
       way_ = Way::kDirect;
       // Written while it is read, it would grow without end.
       if (target_.read_back && S_ISREG(target_.st.st_mode)) return BeginCompleted();
-      return true;
+      return Status();
     case OutputTarget::Kind::kNew: {
       // A link to nothing: `>` makes its target, wherever the kernel finds it.
       if (target_.through_link) {
@@ -93,15 +90,15 @@ bool ReplacementFile::Begin(const std::string& path) {
       const bool named = kind_ == NewFileKind::kPrivateName;
       HostError error = MakeNewFile(directory_.get(), std::string(SplitName(path_).directory),
                                     named ? 0600 : 0666, true);
-      return error.failed() ? Fail(error) : true;
+      return error.failed() ? Fail(error) : Status();
     }
     case OutputTarget::Kind::kRegular:
       if (BeginRename()) {
         way_ = Way::kRename;
         needs_flush_ = true;
-        return true;
+        return Status();
       }
-      if (failure_.failed()) return false;
+      if (failure_.failed()) return failure_.ToStatus();
       way_ = Way::kInPlace;
       return BeginCompleted();
   }
@@ -191,9 +188,9 @@ bool ReplacementFile::PassOnAttributes() {
   return CopyExtendedAttributes(target_.fd.get(), fd, mode) && CopyInodeFlags(target_.fd.get(), fd);
 }
 
-bool ReplacementFile::BeginCompleted() {
+Status ReplacementFile::BeginCompleted() {
   staged_ = true;
-  if (fd_.valid()) return true;
+  if (fd_.valid()) return Status();
   // Beside the target where its directory takes a new file, else in TMPDIR.
   HostError error;
   const std::string beside(SplitName(path_).directory);
@@ -205,26 +202,26 @@ bool ReplacementFile::BeginCompleted() {
       continue;
     }
     error = MakeNewFile(directory.get(), prefix, 0600, false);
-    if (!error.failed()) return true;
+    if (!error.failed()) return Status();
   }
   return Fail(error);
 }
 
-bool ReplacementFile::Reserve(std::size_t bytes) {
-  if (failure_.failed()) return false;
-  if (!fd_.valid() || bytes == 0) return true;
+Status ReplacementFile::Reserve(std::size_t bytes) {
+  if (failure_.failed()) return failure_.ToStatus();
+  if (!fd_.valid() || bytes == 0) return Status();
   // The space is set aside past the end of the file, which keeps its size.
   if (fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {
     reserved_ = std::max(reserved_, bytes);
-    return true;
+    return Status();
   }
-  if (errno != ENOSPC) return true;
+  if (errno != ENOSPC) return Status();
   return Fail(HostError{ENOSPC});
 }
 
-bool ReplacementFile::Submit(std::size_t size) {
-  if (failure_.failed()) return false;
-  if (size == 0) return true;
+Status ReplacementFile::Submit(std::size_t size) {
+  if (failure_.failed()) return failure_.ToStatus();
+  if (size == 0) return Status();
   const int out = fd_.valid() ? fd_.get() : target_.fd.get();
   if (HostError error = WriteAll(out, std::string_view(buffer_.data(), size)); error.failed()) {
     return Fail(error);
@@ -237,7 +234,7 @@ bool ReplacementFile::Submit(std::size_t size) {
                     static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
     started_ = written_;
   }
-  return true;
+  return Status();
 }
 
 HostError ReplacementFile::GiveBackSpace() {
@@ -326,7 +323,7 @@ HostError ReplacementFile::WriteCompleted(bool whole_file) {
   return HostError{};
 }
 
-bool ReplacementFile::CommitInPlace() {
+Status ReplacementFile::CommitInPlace() {
   {
     // A signal that ends the program waits for the copy's end, so that it
     // leaves the old content or the new, not part of each.
@@ -335,11 +332,11 @@ bool ReplacementFile::CommitInPlace() {
   }
   if (HostError error = target_.fd.Close(); error.failed()) return Fail(error);
   Abandon();
-  return true;
+  return Status();
 }
 
-bool ReplacementFile::Commit() {
-  if (failure_.failed()) return false;
+Status ReplacementFile::Commit() {
+  if (failure_.failed()) return failure_.ToStatus();
   switch (way_) {
     case Way::kDirect:
       if (staged_) {
@@ -347,7 +344,7 @@ bool ReplacementFile::Commit() {
       }
       if (HostError error = target_.fd.Close(); error.failed()) return Fail(error);
       Abandon();
-      return true;
+      return Status();
     case Way::kInPlace:
       if (!target_.fd.valid()) {
         // The link to nothing: its target is made now, as `>` makes it.
@@ -387,7 +384,7 @@ bool ReplacementFile::Commit() {
     FileDescriptor directory(open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.valid()) fsync(directory.get());
   }
-  return true;
+  return Status();
 }
 
 void ReplacementFile::Abandon() {

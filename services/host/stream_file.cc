@@ -45,39 +45,32 @@ PageBuffer::~PageBuffer() {
 
 StreamInput::StreamInput(std::size_t buffer_size) : buffer_(buffer_size) {}
 
-bool StreamInput::Open(const std::string& path) {
+Status StreamInput::Open(const std::string& path) {
   return Adopt(buffer_.valid() ? open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1);
 }
 
-bool StreamInput::OpenStandardInput() {
+Status StreamInput::OpenStandardInput() {
   return Adopt(buffer_.valid() ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3) : -1);
 }
 
-bool StreamInput::Adopt(int fd) {
-  if (!buffer_.valid()) {
-    reason_ = HostError{ENOMEM}.Words();
-    return false;
-  }
+Status StreamInput::Adopt(int fd) {
+  if (!buffer_.valid()) return HostError{ENOMEM}.ToStatus();
   fd_.Reset(fd);
-  if (!fd_.valid()) {
-    reason_ = HostError::Last().Words();
-    return false;
-  }
+  if (!fd_.valid()) return HostError::Last().ToStatus();
   struct stat st {};
   if (fstat(fd_.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    reason_ = HostError{EISDIR}.Words();
     fd_.Close();
-    return false;
+    return HostError{EISDIR}.ToStatus();
   }
   regular_ = S_ISREG(st.st_mode);
   if (regular_) size_ = static_cast<std::size_t>(st.st_size);
   posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  return true;
+  return Status();
 }
 
-bool StreamInput::Next(std::string_view& piece) {
+Status StreamInput::Next(std::string_view& piece) {
   piece = std::string_view();
-  if (!fd_.valid() || ended_) return true;
+  if (!fd_.valid() || ended_) return Status();
   char* data = buffer_.data();
   std::size_t capacity = buffer_.size();
   std::size_t size = 0;
@@ -85,9 +78,8 @@ bool StreamInput::Next(std::string_view& piece) {
     ssize_t n = read(fd_.get(), data + size, capacity - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      reason_ = HostError::Last().Words();
       ended_ = true;
-      return false;
+      return HostError::Last().ToStatus();
     }
     if (n == 0) {
       ended_ = true;
@@ -99,7 +91,7 @@ bool StreamInput::Next(std::string_view& piece) {
     if (!regular_) break;
   }
   piece = std::string_view(data, size);
-  return true;
+  return Status();
 }
 
 }  // namespace morvenix

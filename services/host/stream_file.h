@@ -4,8 +4,9 @@
 // for copying a file of any size in a small constant amount of memory.
 //
 // Paths here are host paths, already mapped from the names as typed
-// (posix_files.h). No failure is reported here: each class keeps the system's
-// reason ("No space left on device") for its caller's message.
+// (posix_files.h). No failure is reported here: each is returned as the
+// Status of the system's reason ("No space left on device") for its caller's
+// message.
 #ifndef MORVENIX_SERVICES_HOST_STREAM_FILE_H_
 #define MORVENIX_SERVICES_HOST_STREAM_FILE_H_
 
@@ -53,28 +54,26 @@ class StreamInput : public InputFile {
   StreamInput(const StreamInput&) = delete;
   StreamInput& operator=(const StreamInput&) = delete;
 
-  // Opens the file at `path` for reading. False, with reason(), when it
-  // cannot be opened, is a directory, or no memory is left for the buffer.
-  bool Open(const std::string& path);
+  // Opens the file at `path` for reading. A failure when it cannot be
+  // opened, is a directory, or no memory is left for the buffer.
+  Status Open(const std::string& path);
   // Reads standard input from where it stands, through a descriptor of its
   // own; reopening /dev/stdin would start a file anew and fails on a socket.
-  bool OpenStandardInput();
+  Status OpenStandardInput();
   // A regular file's pieces are full buffers but at the end; any other
   // input's (a pipe, a terminal) are what one read gives.
-  bool Next(std::string_view& piece) override;
+  Status Next(std::string_view& piece) override;
   std::size_t size() const override { return size_; }
-  const Text& reason() const override { return reason_; }
 
  private:
   // Takes the descriptor just opened (or its failure) for reading.
-  bool Adopt(int fd);
+  Status Adopt(int fd);
 
   PageBuffer buffer_;
   FileDescriptor fd_;
   std::size_t size_ = 0;
   bool regular_ = false;
   bool ended_ = false;
-  Text reason_;
 };
 
 // How a ReplacementFile makes its new file; tests take the second way on
@@ -131,19 +130,18 @@ class ReplacementFile : public OutputFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Starts the new file for the target at `path`. False, with reason(), when
+  // Starts the new file for the target at `path`. A failure when
   // `>` could not write it (a read-only or missing directory, a target that
   // is a directory or may not be written, a link the kernel will not
   // follow), or no memory is left for the buffer.
-  bool Begin(const std::string& path);
+  Status Begin(const std::string& path);
   // Space set aside in advance also makes the writes faster; what is not
   // used is given back in Commit.
-  bool Reserve(std::size_t bytes) override;
+  Status Reserve(std::size_t bytes) override;
   char* buffer() override { return buffer_.data(); }
   std::size_t capacity() const override { return buffer_.size(); }
-  bool Submit(std::size_t size) override;
-  bool Commit() override;
-  const Text& reason() const override { return reason_; }
+  Status Submit(std::size_t size) override;
+  Status Commit() override;
 
   // For tests: the way taken, whether the content is completed before the
   // target is written, and whether the new file has a name while written.
@@ -160,7 +158,7 @@ class ReplacementFile : public OutputFile {
   // false where the result would not equal writing in place.
   bool BeginRename();
   // Makes the file that the content is completed in before it is written.
-  bool BeginCompleted();
+  Status BeginCompleted();
   bool PassOnAttributes();
   // Gives the new file the target's name.
   HostError NameNewFile();
@@ -168,12 +166,13 @@ class ReplacementFile : public OutputFile {
   // target's whole new content, set aside first and cut to length after.
   HostError WriteCompleted(bool whole_file);
   // Writes the completed content into the target and ends.
-  bool CommitInPlace();
+  Status CommitInPlace();
   // Gives back space set aside beyond what was written.
   HostError GiveBackSpace();
   // Closes and removes the new file.
   void Abandon();
-  bool Fail(HostError error);
+  // Keeps the first failure, abandons the new file and returns it.
+  Status Fail(HostError error);
 
   PageBuffer buffer_;
   NewFileKind kind_;
@@ -190,7 +189,6 @@ class ReplacementFile : public OutputFile {
   std::size_t reserved_ = 0;
   std::string temporary_;  // the new file's name while it is written, if any
   HostError failure_;
-  Text reason_;
 };
 
 }  // namespace morvenix

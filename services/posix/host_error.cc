@@ -10,4 +10,6 @@ HostError HostError::Last() { return HostError{errno}; }
 
 Text HostError::Words() const { return code == 0 ? Text("no error") : Text(strerror(code)); }
 
+Status HostError::ToStatus() const { return failed() ? Status::Failure(Words(), code) : Status(); }
+
 }  // namespace morvenix

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // How the host layers carry the failure of a system call: its errno value,
-// put into words in one place.
+// put into words in one place, and the Status of the file contract made
+// of them.
 #ifndef MORVENIX_SERVICES_POSIX_HOST_ERROR_H_
 #define MORVENIX_SERVICES_POSIX_HOST_ERROR_H_
 
 #include "services/posix/host_only.h"
+#include "services/status.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -19,6 +21,8 @@ struct HostError {
   // The system's words for it ("No space left on device"); "no error" for
   // none.
   Text Words() const;
+  // Ok for none, else a failure with the errno value and its words.
+  Status ToStatus() const;
 };
 
 }  // namespace morvenix

@@ -2,17 +2,19 @@
 #include "services/testing/memory_files.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "services/file_names.h"
 
 namespace morvenix {
 namespace {
 
-constexpr char kNoSuchFile[] = "No such file or directory";
-constexpr char kIsADirectory[] = "Is a directory";
-constexpr char kPermissionDenied[] = "Permission denied";
-constexpr char kNoSpace[] = "No space left on device";
-constexpr char kInputOutput[] = "Input/output error";
+// The failures as a Linux host gives them.
+Status NoSuchFile() { return Status::Failure("No such file or directory", ENOENT); }
+Status IsADirectory() { return Status::Failure("Is a directory", EISDIR); }
+Status PermissionDenied() { return Status::Failure("Permission denied", EACCES); }
+Status NoSpace() { return Status::Failure("No space left on device", ENOSPC); }
+Status InputOutput() { return Status::Failure("Input/output error", EIO); }
 
 class MemoryInputFile : public InputFile {
  public:
@@ -21,26 +23,21 @@ class MemoryInputFile : public InputFile {
         piece_size_(std::max<std::size_t>(buffer_size, 1)),
         fail_at_(fail_at) {}
 
-  bool Next(std::string_view& piece) override {
+  Status Next(std::string_view& piece) override {
     std::size_t end = fail_at_ ? std::min(*fail_at_, bytes_.size()) : bytes_.size();
     std::size_t start = std::min(at_, end);
     piece = std::string_view(bytes_).substr(start, std::min(piece_size_, end - start));
-    if (piece.empty() && end < bytes_.size()) {
-      reason_ = kInputOutput;
-      return false;
-    }
+    if (piece.empty() && end < bytes_.size()) return InputOutput();
     at_ = start + piece.size();
-    return true;
+    return Status();
   }
   std::size_t size() const override { return bytes_.size(); }
-  const Text& reason() const override { return reason_; }
 
  private:
   std::string bytes_;
   std::size_t piece_size_;
   std::optional<std::size_t> fail_at_;
   std::size_t at_ = 0;
-  Text reason_;
 };
 
 }  // namespace
@@ -52,34 +49,33 @@ class MemoryOutputFile : public OutputFile {
         target_(std::move(target)),
         buffer_(std::max<std::size_t>(buffer_size, 1), '\0') {}
 
-  bool Reserve(std::size_t) override { return true; }
+  Status Reserve(std::size_t) override { return Status(); }
   char* buffer() override { return buffer_.data(); }
   std::size_t capacity() const override { return buffer_.size(); }
-  bool Submit(std::size_t size) override {
-    if (!reason_.empty()) return false;
+  Status Submit(std::size_t size) override {
+    if (!failure_.ok()) return failure_;
     if (files_.space_) {
       if (size > *files_.space_) {
-        reason_ = kNoSpace;
-        return false;
+        failure_ = NoSpace();
+        return failure_;
       }
       *files_.space_ -= size;
     }
     written_.append(buffer_, 0, size);
-    return true;
+    return Status();
   }
-  bool Commit() override {
-    if (!reason_.empty()) return false;
+  Status Commit() override {
+    if (!failure_.ok()) return failure_;
     files_.files_[target_] = std::move(written_);
-    return true;
+    return Status();
   }
-  const Text& reason() const override { return reason_; }
 
  private:
   MemoryFileSystem& files_;
   std::string target_;
   std::string buffer_;
   std::string written_;
-  Text reason_;
+  Status failure_;
 };
 
 std::optional<std::string> MemoryFileSystem::Contents(const std::string& name) const {
@@ -121,40 +117,26 @@ std::vector<std::string> MemoryFileSystem::ListDirectory(const std::string& dire
   return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::unique_ptr<InputFile> MemoryFileSystem::OpenPath(const std::string& path,
-                                                      std::size_t buffer_size, Text& reason) {
+Result<std::unique_ptr<InputFile>> MemoryFileSystem::OpenPath(const std::string& path,
+                                                              std::size_t buffer_size) {
   if (files_.count(path) == 0 || vanishing_.count(path) != 0) {
-    reason = IsDirectory(path) ? kIsADirectory : kNoSuchFile;
-    return nullptr;
+    return IsDirectory(path) ? IsADirectory() : NoSuchFile();
   }
-  if (unreadable_.count(path) != 0) {
-    reason = kPermissionDenied;
-    return nullptr;
-  }
+  if (unreadable_.count(path) != 0) return PermissionDenied();
   std::optional<std::size_t> fail_at;
   if (auto found = short_reads_.find(path); found != short_reads_.end()) fail_at = found->second;
   return std::make_unique<MemoryInputFile>(files_[path], buffer_size, fail_at);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::CreatePath(const std::string& path,
-                                                         std::size_t buffer_size, Text& reason) {
-  if (path.empty()) {
-    reason = kNoSuchFile;
-    return nullptr;
-  }
-  if (IsDirectory(path)) {
-    reason = kIsADirectory;
-    return nullptr;
-  }
+Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreatePath(const std::string& path,
+                                                                 std::size_t buffer_size) {
+  if (path.empty()) return NoSuchFile();
+  if (IsDirectory(path)) return IsADirectory();
   std::string_view directory = SplitName(path).directory;
   if (!directory.empty() && !IsDirectory(directory.substr(0, directory.size() - 1))) {
-    reason = kNoSuchFile;
-    return nullptr;
+    return NoSuchFile();
   }
-  if (read_only_.count(path) != 0) {
-    reason = kPermissionDenied;
-    return nullptr;
-  }
+  if (read_only_.count(path) != 0) return PermissionDenied();
   return std::make_unique<MemoryOutputFile>(*this, path, buffer_size);
 }
 

@@ -55,10 +55,10 @@ class MemoryFileSystem : public FileSystem {
   // --- FileSystem ---
   PathKind KindOf(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& directory) override;
-  std::unique_ptr<InputFile> OpenPath(const std::string& path, std::size_t buffer_size,
-                                      Text& reason) override;
-  std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
-                                         Text& reason) override;
+  Result<std::unique_ptr<InputFile>> OpenPath(const std::string& path,
+                                              std::size_t buffer_size) override;
+  Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
+                                                 std::size_t buffer_size) override;
 
  private:
   friend class MemoryOutputFile;

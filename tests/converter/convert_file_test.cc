@@ -82,7 +82,7 @@ TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
     for (LineConverter::Target kernel : LineConverter::SupportedTargets()) {
       ConversionResult result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"),
                                             HostFile(dir, "out.txt"), c.buffers, kernel);
-      ASSERT_TRUE(result.ok()) << c.name << ": " << result.reason;
+      ASSERT_TRUE(result.ok()) << c.name << ": " << result.status.words();
       EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
           << c.name << ", " << LineConverter::TargetName(kernel);
     }
@@ -212,7 +212,7 @@ TEST(ConvertFileTest, FailuresLeaveTheOldOutput) {
     ConversionResult result =
         ConvertFile(HostFiles(), HostFile(dir, c.input), HostFile(dir, c.output));
     EXPECT_EQ(result.failure, c.failure) << c.name;
-    EXPECT_EQ(result.reason, c.reason) << c.name;
+    EXPECT_EQ(result.status.words(), c.reason) << c.name;
     EXPECT_EQ(dir.Snapshot(), before) << c.name;
   }
 }
@@ -230,7 +230,7 @@ TEST(ConvertFileTest, ReadOnlyDirectoryIsWrittenInPlace) {
     PermissionsObeyed obeyed;
     result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "ro/out.txt"));
   }
-  EXPECT_EQ(result.failure, Failure::kNone) << result.reason;
+  EXPECT_EQ(result.failure, Failure::kNone) << result.status.words();
   EXPECT_EQ(dir.Read("ro/out.txt"), "AB\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("ro")),
                           std::filesystem::directory_iterator()),
@@ -250,7 +250,7 @@ TEST(ConvertFileTest, FullDiskMidwayLeavesTheOldOutput) {
                          {1 << 18, 1 << 18});
   }
   EXPECT_EQ(result.failure, Failure::kOutput);
-  EXPECT_EQ(result.reason, "File too large");
+  EXPECT_EQ(result.status.words(), "File too large");
   EXPECT_EQ(dir.Read("out.txt"), "old");
   EXPECT_EQ(dir.Snapshot().size(), 2u) << "the new file is gone";
 }

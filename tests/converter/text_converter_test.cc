@@ -276,9 +276,8 @@ struct Converted {
 Converted ConvertThrough(const std::string& in, const TextChoice& choice, std::size_t buffer) {
   MemoryFileSystem files;
   files.AddFile("in", in);
-  Text reason;
-  auto input = files.OpenPath("in", buffer, reason);
-  auto output = files.CreatePath("out", 200, reason);
+  auto input = files.OpenPath("in", buffer).value();
+  auto output = files.CreatePath("out", 200).value();
   Converted run;
   run.result = ConvertText(*input, *output, choice);
   output.reset();
@@ -336,9 +335,8 @@ TEST(ConvertTextTest, AutoOnAWholeInputStopsAtALateInvalidByte) {
       MemoryFileSystem files;
       files.AddFile("in", c.in);
       files.AddFile("out", "old");
-      Text reason;
-      auto input = files.OpenPath("in", buffer, reason);
-      auto output = files.CreatePath("out", 200, reason);
+      auto input = files.OpenPath("in", buffer).value();
+      auto output = files.CreatePath("out", 200).value();
       TextChoice choice;
       choice.window = 16;
       bool not_utf8 = !c.not_utf8;
@@ -357,19 +355,18 @@ TEST(ConvertTextTest, ReadAndWriteFailuresLeaveNoOutput) {
   files.AddFile("in", std::string(1000, 'x'));
   files.AddFile("out", "old");
   files.FailReadAfter("in", 500);
-  Text reason;
-  auto input = files.OpenPath("in", 100, reason);
-  auto output = files.CreatePath("out", 200, reason);
+  auto input = files.OpenPath("in", 100).value();
+  auto output = files.CreatePath("out", 200).value();
   ConversionResult result = ConvertText(*input, *output, TextChoice{});
   output.reset();
   EXPECT_EQ(result.failure, ConversionResult::Failure::kInput);
-  EXPECT_EQ(result.reason, "Input/output error");
+  EXPECT_EQ(result.status.words(), "Input/output error");
   EXPECT_EQ(files.Contents("out"), "old");
 
   files.FullAfter(300);
   files.AddFile("in2", std::string(1000, 'y'));
-  input = files.OpenPath("in2", 100, reason);
-  output = files.CreatePath("out", 200, reason);
+  input = files.OpenPath("in2", 100).value();
+  output = files.CreatePath("out", 200).value();
   result = ConvertText(*input, *output, TextChoice{});
   output.reset();
   EXPECT_EQ(result.failure, ConversionResult::Failure::kOutput);

@@ -6,6 +6,7 @@
 // every byte maps by the table.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/conversion_table.h"
@@ -100,10 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Auto-detection on the stream: the output is one of the two encodings'.
   MemoryFileSystem files;
   files.AddFile("in", input);
-  Text reason;
-  auto input_file = files.OpenPath("in", buffer, reason);
-  auto output_file = files.CreatePath("out", 200, reason);
-  FUZZ_CHECK(input_file && output_file);
+  auto opened = files.OpenPath("in", buffer);
+  auto created = files.CreatePath("out", 200);
+  FUZZ_CHECK(opened.ok() && created.ok());
+  auto input_file = std::move(opened).value();
+  auto output_file = std::move(created).value();
   TextChoice choice;
   choice.window = window;
   FUZZ_CHECK(ConvertText(*input_file, *output_file, choice).ok());

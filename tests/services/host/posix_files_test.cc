@@ -88,8 +88,7 @@ TEST_F(FilesTest, NamesWithCharactersCodePage437LacksNameOnlyTheirOwnFile) {
   EXPECT_EQ(files_->FileExists(typed(present)), kTrue);
   EXPECT_EQ(files_->FileExists(typed(missing)), kFalse);
   EXPECT_EQ(files_->PathOf(typed(missing)), Path(missing)) << "created under its own name";
-  Text reason;
-  EXPECT_EQ(files_->OpenInput(typed(missing), 64, reason), nullptr);
+  EXPECT_FALSE(files_->OpenInput(typed(missing), 64).ok());
   // A "?" the user typed is still a wildcard, for one whole character.
   auto host = [&](const std::string& name) { return FileName(name, Path(name)); };
   EXPECT_EQ(files_->FileExists(host("\u603b?.txt")), kTrue);
@@ -103,11 +102,11 @@ TEST_F(FilesTest, CaseRulePicksTheFirstInByteOrder) {
   dir_.Write("b.TXT", "second");
   dir_.Write("B.txt", "first");
   EXPECT_EQ(files_->PathOf(Host("b.txt")), Path("B.txt"));
-  Text reason;
-  auto input = files_->OpenInput(Host("B.TXT"), 64, reason);
-  ASSERT_NE(input, nullptr);
+  auto opened = files_->OpenInput(Host("B.TXT"), 64);
+  ASSERT_TRUE(opened.ok());
+  auto& input = opened.value();
   std::string_view piece;
-  ASSERT_TRUE(input->Next(piece));
+  ASSERT_TRUE(input->Next(piece).ok());
   EXPECT_EQ(piece, "first");
 }
 
@@ -130,10 +129,10 @@ TEST_F(FilesTest, NameWithNulNamesNoFile) {
     EXPECT_EQ(files_->PathOf(FileName::FromHostPath(c.file)), "") << c.name;
   }
 
-  Text reason;
-  EXPECT_EQ(files_->OpenInput(FileName::FromHostPath(with_nul), 64, reason), nullptr);
-  EXPECT_EQ(reason, "No such file or directory");
-  EXPECT_EQ(files_->CreateOutput(FileName::FromHostPath(with_nul), 64, reason), nullptr);
+  auto opened = files_->OpenInput(FileName::FromHostPath(with_nul), 64);
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(opened.status().words(), "No such file or directory");
+  EXPECT_FALSE(files_->CreateOutput(FileName::FromHostPath(with_nul), 64).ok());
   EXPECT_EQ(dir_.Read("REPORT.TXT"), "kept") << "the file before the NUL is not replaced";
   EXPECT_EQ(dir_.Snapshot().size(), 1u) << "nothing created beside it";
 }

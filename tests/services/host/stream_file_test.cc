@@ -41,7 +41,7 @@ const char* KindName(NewFileKind kind) {
 
 bool Write(ReplacementFile& output, std::string_view bytes) {
   std::memcpy(output.buffer(), bytes.data(), bytes.size());
-  return output.Submit(bytes.size());
+  return output.Submit(bytes.size()).ok();
 }
 
 TEST(PageBufferTest, StartsOnAPage) {
@@ -59,11 +59,11 @@ TEST(StreamInputTest, FullPiecesThenTheRestThenEmpty) {
   TempDir dir;
   dir.Write("in", "abcdefghij");
   StreamInput input(4);
-  ASSERT_TRUE(input.Open(dir.File("in")));
+  ASSERT_TRUE(input.Open(dir.File("in")).ok());
   std::string pieces;
   std::string_view piece;
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(input.Next(piece));
+    ASSERT_TRUE(input.Next(piece).ok());
     pieces += "[" + std::string(piece) + "]";
   }
   EXPECT_EQ(pieces, "[abcd][efgh][ij][][]");
@@ -71,8 +71,9 @@ TEST(StreamInputTest, FullPiecesThenTheRestThenEmpty) {
 
 TEST(StreamInputTest, MissingFileGivesTheReason) {
   StreamInput input;
-  EXPECT_FALSE(input.Open("/nonexistent/file"));
-  EXPECT_EQ(input.reason(), "No such file or directory");
+  Status opened = input.Open("/nonexistent/file");
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(opened.words(), "No such file or directory");
 }
 
 TEST(ReplacementFileTest, NothingChangesWithoutCommit) {
@@ -81,7 +82,7 @@ TEST(ReplacementFileTest, NothingChangesWithoutCommit) {
     dir.Write("out", "old");
     {
       ReplacementFile output(8, kind);
-      ASSERT_TRUE(output.Begin(dir.File("out")));
+      ASSERT_TRUE(output.Begin(dir.File("out")).ok());
       ASSERT_TRUE(Write(output, "new"));
     }
     EXPECT_EQ(dir.Snapshot(), (std::vector<std::pair<std::string, std::string>>{{"out", "old"}}))
@@ -97,7 +98,7 @@ TEST(ReplacementFileTest, NewContentIsPrivateWhileWritten) {
     dir.Write("out", "old");
     chmod(dir.File("out").c_str(), 0644);
     ReplacementFile output(8, kind);
-    ASSERT_TRUE(output.Begin(dir.File("out")));
+    ASSERT_TRUE(output.Begin(dir.File("out")).ok());
     ASSERT_TRUE(Write(output, "secret"));
     auto entries = dir.Snapshot();
     if (kind == NewFileKind::kPrivateName) {
@@ -112,7 +113,7 @@ TEST(ReplacementFileTest, NewContentIsPrivateWhileWritten) {
       EXPECT_FALSE(output.named_while_written()) << "ext4 and tmpfs offer unnamed files";
       EXPECT_EQ(entries.size(), 1u) << "nothing visible while written";
     }
-    ASSERT_TRUE(output.Commit());
+    ASSERT_TRUE(output.Commit().ok());
     EXPECT_EQ(dir.Read("out"), "secret");
     EXPECT_EQ(StatOf(dir.File("out")).st_mode & 07777, 0644u) << KindName(kind);
   }
@@ -133,7 +134,7 @@ TEST(ReplacementFileTest, EndingSignalRemovesTheUnfinishedFile) {
       // job), which the file's watch rightly keeps.
       signal(signal_number, SIG_DFL);
       ReplacementFile output(8, NewFileKind::kPrivateName);
-      if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
+      if (!output.Begin(dir.File("out")).ok() || !Write(output, "new")) _exit(1);
       if (!output.named_while_written()) _exit(2);
       raise(signal_number);
       _exit(3);
@@ -158,7 +159,7 @@ TEST(ReplacementFileTest, EndingSignalStillRunsTheHandlerBefore) {
     before.sa_handler = [](int) { _exit(42); };
     sigaction(SIGTERM, &before, nullptr);
     ReplacementFile output(8, NewFileKind::kPrivateName);
-    if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
+    if (!output.Begin(dir.File("out")).ok() || !Write(output, "new")) _exit(1);
     raise(SIGTERM);
     _exit(3);
   }
@@ -174,9 +175,9 @@ TEST(ReplacementFileTest, NewFileGetsTheModeOfARedirection) {
   for (NewFileKind kind : kKinds) {
     TempDir dir;
     ReplacementFile output(8, kind);
-    ASSERT_TRUE(output.Begin(dir.File("new")));
+    ASSERT_TRUE(output.Begin(dir.File("new")).ok());
     ASSERT_TRUE(Write(output, "x"));
-    ASSERT_TRUE(output.Commit());
+    ASSERT_TRUE(output.Commit().ok());
     EXPECT_EQ(StatOf(dir.File("new")).st_mode & 07777, 0644u) << KindName(kind);
     EXPECT_EQ(dir.Snapshot().size(), 1u);
   }
@@ -191,8 +192,9 @@ TEST(ReplacementFileTest, RefusesWhatARedirectionWouldRefuse) {
   chmod(dir.File("mine-read-only").c_str(), 0444);
   PermissionsObeyed obeyed;
   ReplacementFile output(8);
-  EXPECT_FALSE(output.Begin(dir.File("mine-read-only")));
-  EXPECT_EQ(output.reason(), "Permission denied");
+  Status begun = output.Begin(dir.File("mine-read-only"));
+  EXPECT_FALSE(begun.ok());
+  EXPECT_EQ(begun.words(), "Permission denied");
   EXPECT_EQ(dir.Read("mine-read-only"), "old");
   EXPECT_EQ(dir.Snapshot().size(), 1u);
 }
@@ -202,10 +204,10 @@ TEST(ReplacementFileTest, UnusedReservedSpaceIsGivenBack) {
   for (NewFileKind kind : kKinds) {
     TempDir dir;
     ReplacementFile output(8, kind);
-    ASSERT_TRUE(output.Begin(dir.File("out")));
-    ASSERT_TRUE(output.Reserve(64u << 20));
+    ASSERT_TRUE(output.Begin(dir.File("out")).ok());
+    ASSERT_TRUE(output.Reserve(64u << 20).ok());
     ASSERT_TRUE(Write(output, "small"));
-    ASSERT_TRUE(output.Commit());
+    ASSERT_TRUE(output.Commit().ok());
     struct stat st = StatOf(dir.File("out"));
     EXPECT_EQ(st.st_size, 5);
     EXPECT_LT(st.st_blocks * 512, 1 << 20) << KindName(kind) << ": " << st.st_blocks << " blocks";
@@ -226,9 +228,9 @@ TEST(ReplacementFileTest, AttributesAndAclComeAlong) {
   struct stat before = StatOf(dir.File("out"));
   for (NewFileKind kind : kKinds) {
     ReplacementFile output(8, kind);
-    ASSERT_TRUE(output.Begin(dir.File("out")));
+    ASSERT_TRUE(output.Begin(dir.File("out")).ok());
     ASSERT_TRUE(Write(output, "new"));
-    ASSERT_TRUE(output.Commit());
+    ASSERT_TRUE(output.Commit().ok());
     char value[16] = {};
     EXPECT_EQ(getxattr(dir.File("out").c_str(), "user.origin", value, sizeof value), 4)
         << KindName(kind);
@@ -247,14 +249,14 @@ TEST(ReplacementFileTest, AttributesAndAclComeAlong) {
 TEST(ReplacementFileTest, WritesEveryBufferInOrder) {
   TempDir dir;
   ReplacementFile output(3);
-  ASSERT_TRUE(output.Begin(dir.File("out")));
+  ASSERT_TRUE(output.Begin(dir.File("out")).ok());
   std::string expected;
   for (char c = 'a'; c <= 'z'; ++c) {
     std::memset(output.buffer(), c, output.capacity());
     expected += std::string(3, c);
-    ASSERT_TRUE(output.Submit(3));
+    ASSERT_TRUE(output.Submit(3).ok());
   }
-  ASSERT_TRUE(output.Commit());
+  ASSERT_TRUE(output.Commit().ok());
   EXPECT_EQ(dir.Read("out"), expected);
 }
 
@@ -264,8 +266,8 @@ TEST(ReplacementFileTest, ReplacedFileKeepsItsOwner) {
   dir.Write("out", "old");
   ASSERT_EQ(chown(dir.File("out").c_str(), 65534, 65534), 0);
   ReplacementFile output;
-  ASSERT_TRUE(output.Begin(dir.File("out")));
-  ASSERT_TRUE(output.Commit());
+  ASSERT_TRUE(output.Begin(dir.File("out")).ok());
+  ASSERT_TRUE(output.Commit().ok());
   struct stat st {};
   ASSERT_EQ(stat(dir.File("out").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 65534u);
@@ -298,14 +300,16 @@ TEST(ReplacementFileTest, TakesTheWayThatEqualsARedirection) {
     ASSERT_EQ(symlink("one", dir.File("link").c_str()), 0);
     const std::string target = c.target[0] == '/' ? c.target : dir.File(c.target);
     ReplacementFile output(8);
-    ASSERT_TRUE(output.Begin(target)) << c.name << ": " << output.reason();
+    Status begun = output.Begin(target);
+    ASSERT_TRUE(begun.ok()) << c.name << ": " << begun.words();
     ASSERT_TRUE(Write(output, "new"));
     EXPECT_EQ(output.way(), c.way) << c.name;
     EXPECT_EQ(output.completed_first(), c.completed_first) << c.name;
     if (c.completed_first) {
       EXPECT_EQ(dir.Read(c.target), "old") << c.name << ": untouched yet";
     }
-    ASSERT_TRUE(output.Commit()) << c.name << ": " << output.reason();
+    Status committed = output.Commit();
+    ASSERT_TRUE(committed.ok()) << c.name << ": " << committed.words();
     if (c.target[0] != '/') {
       EXPECT_EQ(dir.Read(c.target), "new") << c.name;
     }
@@ -326,9 +330,10 @@ TEST(ReplacementFileTest, FileCapabilitiesDoNotPassOn) {
   }
   setxattr(dir.File("prog").c_str(), "user.kept", "yes", 3, 0);
   ReplacementFile output(8);
-  ASSERT_TRUE(output.Begin(dir.File("prog")));
+  ASSERT_TRUE(output.Begin(dir.File("prog")).ok());
   ASSERT_TRUE(Write(output, "new"));
-  ASSERT_TRUE(output.Commit()) << output.reason();
+  Status committed = output.Commit();
+  ASSERT_TRUE(committed.ok()) << committed.words();
   EXPECT_EQ(dir.Read("prog"), "new");
   EXPECT_LT(getxattr(dir.File("prog").c_str(), "security.capability", nullptr, 0), 0);
   char kept[4] = {};
@@ -350,9 +355,10 @@ TEST(ReplacementFileTest, InodeFlagsStay) {
     close(fd);
     if (!set) GTEST_SKIP() << "no inode flags on this file system";
     ReplacementFile output(8);
-    ASSERT_TRUE(output.Begin(dir.File("out")));
+    ASSERT_TRUE(output.Begin(dir.File("out")).ok());
     ASSERT_TRUE(Write(output, "new"));
-    ASSERT_TRUE(output.Commit()) << output.reason();
+    Status committed = output.Commit();
+  ASSERT_TRUE(committed.ok()) << committed.words();
     EXPECT_EQ(dir.Read("out"), "new");
     fd = open(dir.File("out").c_str(), O_RDONLY | O_CLOEXEC);
     int after = 0;
@@ -373,8 +379,8 @@ TEST(ReplacementFileTest, NewFileFollowsTheDefaultAcl) {
   for (NewFileKind kind : kKinds) {
     ReplacementFile output(8, kind);
     const std::string name = std::string("new-") + KindName(kind);
-    ASSERT_TRUE(output.Begin(dir.File(name)));
-    ASSERT_TRUE(output.Commit());
+    ASSERT_TRUE(output.Begin(dir.File(name)).ok());
+    ASSERT_TRUE(output.Commit().ok());
     modes[kind == NewFileKind::kPrivateName] = StatOf(dir.File(name)).st_mode & 07777;
   }
   EXPECT_EQ(modes[0], 0660u) << "the mask of the inherited ACL";
