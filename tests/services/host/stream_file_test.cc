@@ -2,6 +2,7 @@
 #include "services/host/stream_file.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -74,6 +75,7 @@ TEST(StreamInputTest, MissingFileGivesTheReason) {
   Status opened = input.Open("/nonexistent/file");
   EXPECT_FALSE(opened.ok());
   EXPECT_EQ(opened.words(), "No such file or directory");
+  EXPECT_EQ(opened.code(), ENOENT) << "the errno value comes with the words";
 }
 
 TEST(ReplacementFileTest, NothingChangesWithoutCommit) {
