@@ -176,12 +176,22 @@ void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t att
     std::size_t run =
         std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kCellColumns - column + 1));
     if (std::optional<int> shown = cursor_.ShownRow(row, out)) {
-      AppendCells(out, *shown, column, bytes.substr(0, run), attribute, columns_, style_);
+      AppendCells(out, *shown, column, bytes.substr(0, run), attribute, columns_, CellStyle());
     }
     bytes.remove_prefix(run);
     cell += static_cast<int>(run);
   }
   Send(out);
+}
+
+const TerminalStyle& Screen::CellStyle() {
+  // The terminfo entry is read only once cells are drawn: printing never
+  // needs it, and `vor` runs in shell loops.
+  if (!colours_looked_up_) {
+    colours_looked_up_ = true;
+    style_.colours = !environment_.Colourless();
+  }
+  return style_;
 }
 
 void Screen::MoveCursor(int row, int column) {
@@ -230,7 +240,7 @@ void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t a
       "\x1b"
       "7\r";
   if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
-  out += AttributeSgr(attribute, style_.true_colour);
+  out += StyleSgr(attribute, CellStyle());
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style_.utf8);
   out +=
       "\x1b[0m\x1b"
@@ -272,35 +282,17 @@ std::optional<CellPosition> Screen::AskPosition() {
   // run would wait for it.
   if (environment_.Dumb()) position_unanswered_ = true;
   if (position_unanswered_ || !Open()) return std::nullopt;
-  std::optional<CellPosition> answer;
-  if (keyboard_on_screen_) {
-    // Without the keyboard's mode the answer would be echoed and held back
-    // until Enter.
-    if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
-    // The answer would come behind keys typed ahead, which are not ours to take.
-    if (keyboard_.KeyWaiting()) return std::nullopt;
-    Send("\x1b[6n");
-    answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
-  } else if (!input_terminal_) {
-    // The keyboard is no terminal: the answer is read from the screen's own
-    // terminal, in the keyboard's mode for just that long.
-    termios found{};
-    if (tcgetpgrp(fd_.get()) != getpgrp() || tcgetattr(fd_.get(), &found) != 0) {
-      return std::nullopt;
-    }
-    terminal_guard::TakeMode(fd_.get(), found);
-    terminal_guard::SetProgramMode(KeyMode(found));
-    TerminalKeyboard reader(fd_.get(), true, style_.utf8);
-    if (reader.KeyWaiting()) {
-      terminal_guard::ReleaseMode();
-      return std::nullopt;
-    }
-    Send("\x1b[6n");
-    answer = reader.AwaitCursorReport(kCursorReportTimeoutMs);
-    terminal_guard::ReleaseMode();
-  } else {
-    return std::nullopt;
-  }
+  // Only the keyboard's own terminal is asked: keys typed on a terminal that
+  // is not the keyboard belong to whoever reads it, and the answer would come
+  // among them.
+  if (!keyboard_on_screen_) return std::nullopt;
+  // Without the keyboard's mode the answer would be echoed and held back
+  // until Enter.
+  if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
+  // The answer would come behind keys typed ahead, which are not ours to take.
+  if (keyboard_.KeyWaiting()) return std::nullopt;
+  Send("\x1b[6n");
+  std::optional<CellPosition> answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
   // A terminal that does not answer is not asked again.
   if (!answer) position_unanswered_ = true;
   return answer;

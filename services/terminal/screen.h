@@ -87,6 +87,8 @@ class Screen {
   // Before the terminal's saved cursor is used for something else: whether
   // it still holds the kept place.
   void SavedCursorNeeded();
+  // The style for cells: style() with the colours the terminfo entry gives.
+  const TerminalStyle& CellStyle();
   // Takes the size of terminal `fd` for the screen and its cursor.
   void ApplySize(int fd);
 
@@ -94,7 +96,8 @@ class Screen {
   TerminalKeyboard& keyboard_;
   const bool input_terminal_;
   const bool output_terminal_;
-  const TerminalStyle style_;
+  TerminalStyle style_;
+  bool colours_looked_up_ = false;
 
   bool tried_ = false;
   FileDescriptor fd_;

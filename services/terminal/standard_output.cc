@@ -25,7 +25,6 @@ bool StandardOutput::Show(std::string_view bytes) {
   if (error_.failed()) return false;
   screen_.Open();
   TerminalCursor& cursor = screen_.cursor();
-  if (cursor.NeedsPosition()) screen_.Position();
   std::string out;
   cursor.Print(bytes, screen_.style(), out);
   error_ = WriteAll(STDOUT_FILENO, out);

@@ -76,13 +76,12 @@ class TerminalConsole : public Console {
  private:
   // A line from a keyboard that is no terminal: nothing echoed it.
   Text ReadPipedLine(std::size_t limit);
-  // Decodes typed bytes into code page 437 when they are UTF-8.
-  Text Decoded(const std::string& bytes) const {
-    return environment_.utf8 ? Utf8ToCp437(bytes) : bytes;
-  }
+  // Decodes typed bytes into code page 437 as the arguments are, whatever
+  // the locale: UTF-8 decoded, other bytes as they are.
+  static Text Decoded(const std::string& bytes) { return Utf8ToCp437(bytes); }
   // Keeps the bytes of a line whose text is cut to `limit` characters.
   void KeepLineBytes(const std::string& bytes, std::size_t limit) {
-    line_bytes_ = environment_.utf8 ? HostPrefix(bytes, limit) : bytes.substr(0, limit);
+    line_bytes_ = HostPrefix(bytes, limit);
   }
 
   const TerminalEnvironment environment_;
@@ -104,7 +103,8 @@ TerminalConsole::TerminalConsole()
     : environment_(ReadTerminalEnvironment()),
       input_terminal_(tcgetattr(STDIN_FILENO, &found_mode_) == 0),
       output_terminal_(isatty(STDOUT_FILENO) == 1),
-      keyboard_(STDIN_FILENO, input_terminal_, environment_.utf8),
+      // Typed lines are decoded as the arguments are, whatever the locale.
+      keyboard_(STDIN_FILENO, input_terminal_, true),
       screen_(environment_, keyboard_, input_terminal_, output_terminal_),
       output_(screen_, output_terminal_) {
   if (input_terminal_) {
@@ -185,7 +185,10 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   geometry.moves = !environment_.Dumb();
   geometry.utf8 = environment_.utf8;
   if (screen && geometry.moves) {
-    if (screen_.cursor().NeedsPosition()) screen_.Position();
+    // The one place that asks where the cursor is: a prompt whose column
+    // nothing has told (no line end printed before it), where the echo's
+    // wrapping depends on it.
+    if (!screen_.cursor().column()) screen_.Position();
     geometry.start_column = screen_.cursor().column().value_or(1);
     winsize size{};
     if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)

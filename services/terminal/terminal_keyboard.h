@@ -26,8 +26,9 @@ termios KeyMode(termios found);
 
 class TerminalKeyboard {
  public:
-  // How long a lone Escape waits for the rest of a sequence.
-  static constexpr int kSequencePauseMs = 50;
+  // How long a lone Escape waits for the rest of a sequence: long enough
+  // that a key whose bytes a slow link splits stays one key.
+  static constexpr int kSequencePauseMs = 250;
   // How long the answer to a cursor position query is waited for: a remote
   // link may take a good part of a second.
   static constexpr int kCursorReportTimeoutMs = 1000;

@@ -104,6 +104,17 @@ std::string AttributeSgr(std::uint8_t attribute, bool true_colour) {
   return sgr;
 }
 
+std::string StyleSgr(std::uint8_t attribute, const TerminalStyle& style) {
+  if (style.colours) return AttributeSgr(attribute, style.true_colour);
+  // A terminal without colours still has renditions: a bright foreground
+  // is bold, a background other than black is reverse video.
+  std::string sgr = "\x1b[0";
+  if (attribute & 0x08) sgr += ";1";
+  if (attribute & 0x70) sgr += ";7";
+  if (attribute & 0x80) sgr += ";5";
+  return sgr + "m";
+}
+
 void AppendCells(std::string& out, int row, int column, std::string_view bytes,
                  std::uint8_t attribute, int width, const TerminalStyle& style) {
   if (column < 1) {
@@ -119,7 +130,7 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
       "\x1b"
       "7";
   AppendMove(out, row, column);
-  out += AttributeSgr(attribute, style.true_colour);
+  out += StyleSgr(attribute, style);
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style.utf8);
   out +=
       "\x1b[0m\x1b"
@@ -251,8 +262,6 @@ void TerminalCursor::MoveToRow(int row, std::string& out) {
   }
 }
 
-bool TerminalCursor::NeedsPosition() const { return !column_ && columns_ > kTeletypeColumns; }
-
 void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
   if (!bytes.empty()) ++moves_;
   if (!style.controls) {
@@ -291,10 +300,10 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
       // Past the terminal's last column its cursor stays there, waiting to
       // wrap: from now on it is out of step.
       if (*column_ > columns_) in_step_ = false;
-      // The PC's line wraps after column 80; a narrower terminal's where its
-      // own line ends, so that nothing printed is lost. Text the program put
-      // past that end (a column the terminal lacks) is not shown.
-      if (*column_ > kTeletypeColumns || (shown && *column_ > columns_)) {
+      // The line wraps where the terminal's own line ends, so that nothing
+      // printed is lost. Text the program put past that end (a column the
+      // terminal lacks) is not shown, and wraps after the PC's column 80.
+      if ((shown && *column_ > columns_) || *column_ > std::max(kTeletypeColumns, columns_)) {
         CarriageReturn(out);
         LineFeed(out);
       }

@@ -23,6 +23,9 @@ struct TerminalStyle {
   // False for a terminal that understands no control sequences: printed
   // text reaches it as glyphs and plain line ends only.
   bool controls = true;
+  // False for a terminal whose terminfo entry gives no colours at all: cell
+  // writes then send renditions (bold, reverse, blink) and no colours.
+  bool colours = true;
 };
 
 // The PC palette: colour number 0 to 15 as 0xRRGGBB.
@@ -36,6 +39,9 @@ void AppendGlyph(std::string& out, unsigned char byte, bool utf8);
 // normal state: PC colours 0 to 7 in ANSI order, bright foregrounds as 90 to
 // 97, or the palette's exact RGB values.
 std::string AttributeSgr(std::uint8_t attribute, bool true_colour);
+// AttributeSgr in `style`; without colours, renditions only: bold for a
+// bright foreground, reverse for a background other than black, blinking.
+std::string StyleSgr(std::uint8_t attribute, const TerminalStyle& style);
 
 // Appends the bytes that write `bytes` into row `row` from column `column` on
 // a terminal `width` columns wide, in `attribute`. The cursor is saved and
@@ -45,9 +51,10 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
                  std::uint8_t attribute, int width, const TerminalStyle& style);
 
 // Where the terminal's cursor is, and standard output shown there: every byte
-// as its glyph, CR and LF acting, BEL ringing, the line wrapping after column
-// 80 as the PC's does (not where the terminal would) and scrolling at the
-// bottom. Nothing is drawn outside the terminal's size; a cursor placed
+// as its glyph, CR and LF acting, BEL ringing, the line wrapping where the
+// terminal's own line ends, narrow or wide (as the terminal itself wraps it,
+// so that printing never needs to ask where the cursor is), and scrolling at
+// the bottom. Nothing is drawn outside the terminal's size; a cursor placed
 // outside it is tracked until it comes back.
 //
 // Rows are the program's (logical) rows. Once the terminal has been cleared
@@ -93,9 +100,6 @@ class TerminalCursor {
   void MoveToColumn(int column, std::string& out);
   // Moves the cursor to `row`, keeping its column, known or not.
   void MoveToRow(int row, std::string& out);
-  // Whether Print needs the position first: only on a terminal wider than 80
-  // columns, where the PC's wrap after column 80 is not the terminal's own.
-  bool NeedsPosition() const;
   // Counts every change of the terminal's cursor place (moves, printing,
   // clearing, a place forgotten), so that a place kept by the terminal can be
   // known to be still the cursor's.

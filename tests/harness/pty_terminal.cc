@@ -402,6 +402,27 @@ void PtyTerminal::TypeSlowly(std::string_view bytes, std::chrono::milliseconds g
   }
 }
 
+void PtyTerminal::TypeSplit(std::string_view bytes, std::size_t first,
+                            std::chrono::milliseconds gap) {
+  first = std::min(first, bytes.size());
+  WriteAll(master_, bytes.substr(0, first));
+  std::this_thread::sleep_for(gap);
+  WriteAll(master_, bytes.substr(first));
+}
+
+void PtyTerminal::Resize(int rows, int columns) {
+  {
+    std::lock_guard lock(mutex_);
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(emulator_->vt, rows, columns);
+  }
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtyTerminal::Signal(int signal_number) { kill(pid_, signal_number); }
 
 bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,

@@ -152,6 +152,11 @@ class PtyTerminal {
   void Type(std::string_view bytes);
   // One byte at a time, `gap` apart.
   void TypeSlowly(std::string_view bytes, std::chrono::milliseconds gap);
+  // As a slow link splits them: `first` bytes, then after `gap` the rest.
+  void TypeSplit(std::string_view bytes, std::size_t first, std::chrono::milliseconds gap);
+  // The window changes size, as when a user drags it: the emulator takes the
+  // new size and the program's process group gets SIGWINCH from the kernel.
+  void Resize(int rows, int columns);
   void Press(Key key) { Type(KeyBytes(key)); }
   void Signal(int signal_number);
 
