@@ -79,22 +79,23 @@ Screen::Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboar
       keyboard_(keyboard),
       input_terminal_(input_terminal),
       output_terminal_(output_terminal),
-      style_{environment.utf8, environment.true_colour, !environment.Dumb()} {}
+      style_{environment.utf8, environment.true_colour, !environment.Dumb()},
+      plain_(environment.Dumb()) {}
 
 Screen::~Screen() { Close(); }
 
 bool Screen::Open() {
   if (!tried_) {
     tried_ = true;
-    // A terminal that understands no control sequences gets none: it is no
-    // screen, though printed text still reaches it.
     bool controlling = false;
-    if (!environment_.Dumb()) fd_.Reset(OpenScreenTerminal(controlling));
+    fd_.Reset(OpenScreenTerminal(controlling));
     if (fd_.valid()) {
       keyboard_on_screen_ =
           input_terminal_ &&
           (controlling ? ControllingTerminal(STDIN_FILENO) : SameTerminal(STDIN_FILENO, fd_.get()));
-      terminal_guard::SetScreen(fd_.get());
+      // A terminal that understands no control sequences gets none, not
+      // even on the way out.
+      if (!plain_) terminal_guard::SetScreen(fd_.get());
       terminal_guard::Install();
       ApplySize(fd_.get());
     } else if (output_terminal_) {
@@ -124,12 +125,14 @@ void Screen::ApplySize(int fd) {
 }
 
 void Screen::Close() {
-  if (fd_.valid()) {
+  // A page that was never waited on is given out at the end.
+  ShowPage();
+  if (fd_.valid() && !plain_) {
     std::string out;
     cursor_.RevealCursor(out);
     Send(out);
   }
-  if (fd_.valid() && cursor_hidden_) Send("\x1b[?25h");
+  if (fd_.valid() && !plain_ && cursor_hidden_) Send("\x1b[?25h");
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
   terminal_guard::SetScreen(-1);
@@ -137,24 +140,26 @@ void Screen::Close() {
 }
 
 int Screen::rows() {
-  if (!Open()) return 25;
+  // A plain terminal's page has the PC's rows.
+  if (!Open() || plain_) return 25;
   // Once cleared, all 25 rows are the program's, whatever the height.
   return cursor_.owned() ? std::max(rows_, TerminalCursor::kPcRows) : rows_;
 }
 
 void Screen::Send(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (fd_.valid()) WriteAll(fd_.get(), bytes);
 }
 
 void Screen::ShowCursor() {
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
-  if (Open()) Send("\x1b[?25h");
+  if (Open() && !plain_) Send("\x1b[?25h");
 }
 
 void Screen::HideCursor() {
   cursor_hidden_ = true;
-  if (Open()) {
+  if (Open() && !plain_) {
     terminal_guard::SetCursorHidden(true);
     Send("\x1b[?25l");
   }
@@ -162,11 +167,56 @@ void Screen::HideCursor() {
 
 void Screen::Clear() {
   cursor_.Home();
-  if (Open()) Send("\x1b[0m\x1b[H\x1b[2J");
+  page_.Clear();
+  if (Open() && !plain_) Send("\x1b[0m\x1b[H\x1b[2J");
+}
+
+void Screen::ShowPage() {
+  if (!plain_ || !page_.active() || !fd_.valid()) return;
+  std::string rows = page_.TakeUnshownRows(style_.utf8);
+  Send(rows);
+}
+
+void Screen::EndPage() {
+  ShowPage();
+  page_.End();
+}
+
+void Screen::RedrawPage() {
+  if (plain_ || !page_.active() || !Open()) return;
+  // As after the clearing: the rows come back by the same rule, the view
+  // following them on a short terminal.
+  cursor_.Home();
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  Send(out);
+  for (int row = 1; row <= page_.lowest_row(); ++row) {
+    int column = 1;
+    while (column <= ScreenPage::kColumns) {
+      std::uint8_t attribute = page_.At(row, column).attribute;
+      std::string run;
+      int first = column;
+      while (column <= ScreenPage::kColumns && page_.At(row, column).attribute == attribute) {
+        run += static_cast<char>(page_.At(row, column).byte);
+        ++column;
+      }
+      // Blanks in the normal colour are what the clearing left.
+      if (attribute == 7 && run.find_first_not_of(' ') == std::string::npos) continue;
+      DrawCells((row - 1) * ScreenPage::kColumns + first - 1, run, attribute);
+    }
+  }
+  out.clear();
+  cursor_.MoveTo(page_.cursor_row(), page_.cursor_column(), out);
+  if (cursor_hidden_) out += "\x1b[?25l";
+  Send(out);
 }
 
 void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
-  if (!Open()) return;
+  if (page_.active()) page_.Put(first_cell, bytes, attribute);
+  if (!Open() || plain_) return;
+  DrawCells(first_cell, bytes, attribute);
+}
+
+void Screen::DrawCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
   SavedCursorNeeded();
   std::string out;
   int cell = first_cell;
@@ -196,6 +246,8 @@ const TerminalStyle& Screen::CellStyle() {
 
 void Screen::MoveCursor(int row, int column) {
   if (row == 0 && column == 0) return;
+  if (page_.active()) page_.MoveTo(row, column);
+  if (plain_) return;
   std::string out;
   if (row == 0) {
     cursor_.MoveToColumn(column, out);
@@ -225,7 +277,8 @@ void Screen::SavedCursorNeeded() {
 }
 
 void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t attribute) {
-  if (!Open()) return;
+  if (page_.active()) page_.PutOnCursorRow(column, bytes, attribute);
+  if (!Open() || plain_) return;
   if (column < 1) {
     std::size_t skip = static_cast<std::size_t>(1 - column);
     if (skip >= bytes.size()) return;
@@ -249,6 +302,8 @@ void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t a
 }
 
 void Screen::KeepCursorPlace() {
+  kept_page_ = CellPosition{page_.cursor_row(), page_.cursor_column()};
+  if (plain_) return;
   kept_moves_ = cursor_.moves();
   kept_by_terminal_ = false;
   if (PositionKnown()) {
@@ -265,6 +320,8 @@ void Screen::KeepCursorPlace() {
 }
 
 void Screen::ReturnToKeptPlace() {
+  if (page_.active() && kept_page_) page_.MoveTo(kept_page_->row, kept_page_->column);
+  if (plain_) return;
   if (kept_) {
     MoveCursor(kept_->row, kept_->column);
     return;

@@ -14,6 +14,7 @@
 #include "services/host/file_descriptor.h"
 #include "services/host/host_only.h"
 #include "services/terminal/cell_position.h"
+#include "services/terminal/screen_page.h"
 #include "services/terminal/terminal_info.h"
 #include "services/terminal/terminal_keyboard.h"
 #include "services/terminal/terminal_output.h"
@@ -73,6 +74,21 @@ class Screen {
   // Forgets the cursor's place: something else has moved it.
   void ForgetPosition() { cursor_.Forget(); }
 
+  // A terminal that understands no control sequences (TERM dumb or unset):
+  // the screen still takes the echo of typed lines and the rows of a page,
+  // but no cell writes, cursor moves or clearing reach it.
+  bool plain() const { return plain_; }
+  // What the program drew since it last cleared the screen.
+  ScreenPage& page() { return page_; }
+  // On a plain terminal, before a wait: the page's rows not given out yet,
+  // as text, so that no program waits without its prompt in view.
+  void ShowPage();
+  // Before a line is read: ShowPage, and the page is kept no longer.
+  void EndPage();
+  // After the terminal changed size while the program waits on a page:
+  // the page is drawn again by the rule for short terminals.
+  void RedrawPage();
+
   // Raw bytes to the terminal; dropped without a screen.
   void Send(std::string_view bytes);
   // Where the terminal's cursor stands, for output shown there.
@@ -81,6 +97,8 @@ class Screen {
   bool is_open() const { return fd_.valid(); }
 
  private:
+  // WriteCells on the terminal, without the page.
+  void DrawCells(int first_cell, std::string_view bytes, std::uint8_t attribute);
   // Asks the terminal where its cursor is; nothing when it does not answer
   // in time, or cannot be asked.
   std::optional<CellPosition> AskPosition();
@@ -97,6 +115,9 @@ class Screen {
   const bool input_terminal_;
   const bool output_terminal_;
   TerminalStyle style_;
+  const bool plain_;
+  ScreenPage page_;
+  std::optional<CellPosition> kept_page_;
   bool colours_looked_up_ = false;
 
   bool tried_ = false;

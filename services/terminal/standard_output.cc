@@ -24,6 +24,11 @@ bool StandardOutput::Write(std::string_view bytes) {
 bool StandardOutput::Show(std::string_view bytes) {
   if (error_.failed()) return false;
   screen_.Open();
+  if (screen_.page().active()) {
+    screen_.page().Print(bytes);
+    // A plain terminal gets the page as rows of text before the next wait.
+    if (screen_.plain()) return true;
+  }
   TerminalCursor& cursor = screen_.cursor();
   std::string out;
   cursor.Print(bytes, screen_.style(), out);

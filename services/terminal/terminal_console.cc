@@ -156,11 +156,13 @@ Integer TerminalConsole::MonochromeDisplay() {
 
 int TerminalConsole::PollKey() {
   output_.Flush();
+  screen_.ShowPage();
   return keyboard_.PollKey();
 }
 
 bool TerminalConsole::WaitForKey() {
   output_.Flush();
+  screen_.ShowPage();
   return keyboard_.WaitForKey();
 }
 
@@ -176,6 +178,8 @@ Text TerminalConsole::ReadPipedLine(std::size_t limit) {
 
 Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
+  // A line read starts a dialogue: the page is given out, and kept no longer.
+  screen_.EndPage();
   if (!input_terminal_) return ReadPipedLine(limit);
 
   // The keys, typed ahead or not, are edited in the keyboard's mode and
@@ -228,7 +232,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
 }
 
 void TerminalConsole::ShowProgress(int percent) {
-  if (!input_terminal_ || !output_terminal_ || !screen_.Open()) return;
+  if (!input_terminal_ || !output_terminal_ || !screen_.Open() || screen_.plain()) return;
   std::optional<std::string> note = progress_.Update(percent, SteadyMs());
   if (!note) return;
   output_.Flush();
