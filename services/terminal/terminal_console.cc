@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,14 @@ class TerminalConsole : public Console {
   bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
 
  private:
+  // How the echo of a line starts at the cursor: its column, the width.
+  LineGeometry EchoGeometry();
+  // Draws the prompt and `text` again, with the cursor before character
+  // `cursor`, on the row the terminal's cursor is on (after a resize, from
+  // the line's first row as it was laid out), and lays the line out for the
+  // terminal's width now.
+  void RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
+                  std::size_t shown_cursor, bool resized);
   // A line from a keyboard that is no terminal: nothing echoed it.
   Text ReadPipedLine(std::size_t limit);
   // Decodes typed bytes into code page 437 as the arguments are, whatever
@@ -163,7 +172,67 @@ int TerminalConsole::PollKey() {
 bool TerminalConsole::WaitForKey() {
   output_.Flush();
   screen_.ShowPage();
-  return keyboard_.WaitForKey();
+  for (;;) {
+    switch (keyboard_.WaitForKeyOrChange()) {
+      case TerminalKeyboard::Wait::kKey:
+        return true;
+      case TerminalKeyboard::Wait::kEnded:
+        return false;
+      case TerminalKeyboard::Wait::kChanged:
+        // A new size, or a shell that wrote over the screen while the
+        // program was stopped: a cleared screen is drawn again, as less
+        // and top do.
+        terminal_guard::TakeContinue();
+        screen_.Open();
+        terminal_guard::TakeResize();
+        screen_.RedrawPage();
+        break;
+    }
+  }
+}
+
+LineGeometry TerminalConsole::EchoGeometry() {
+  LineGeometry geometry;
+  geometry.moves = !environment_.Dumb();
+  geometry.utf8 = environment_.utf8;
+  if (screen_.Open() && geometry.moves) {
+    // The one place that asks where the cursor is: a prompt whose column
+    // nothing has told (no line end printed before it), where the echo's
+    // wrapping depends on it.
+    if (!screen_.cursor().column()) screen_.Position();
+    geometry.start_column = screen_.cursor().column().value_or(1);
+    winsize size{};
+    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+      geometry.width = size.ws_col;
+  }
+  return geometry;
+}
+
+void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
+                                 std::size_t shown_cursor, bool resized) {
+  std::string out;
+  if (geometry.moves) {
+    winsize size{};
+    int width = geometry.width;
+    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) width = size.ws_col;
+    if (resized) {
+      // Up to the line's first row, as it was laid out before; a terminal
+      // that reflows its rows may have moved them, and then only the
+      // cursor's row is drawn over.
+      int offset = (std::max(1, geometry.start_column) - 1) % std::max(1, geometry.width);
+      int up = (offset + static_cast<int>(shown_cursor)) / std::max(1, geometry.width);
+      if (up > 0) out += "\x1b[" + std::to_string(up) + "A";
+    }
+    out += "\r\x1b[J";
+    geometry.width = width;
+  }
+  // The prompt again, then the text typed so far, the cursor where it was.
+  const std::string& prompt = output_.open_line();
+  for (char c : prompt) AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
+  geometry.start_column = static_cast<int>(prompt.size()) % std::max(1, geometry.width) + 1;
+  AppendLineChange(out, Text(), 0, text, geometry.moves ? cursor : text.size(), geometry);
+  screen_.Send(out);
+  screen_.ForgetPosition();
 }
 
 Text TerminalConsole::ReadPipedLine(std::size_t limit) {
@@ -185,25 +254,30 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   // The keys, typed ahead or not, are edited in the keyboard's mode and
   // echoed here, so that no key's sequence ever enters the line.
   bool screen = screen_.Open();
-  LineGeometry geometry;
-  geometry.moves = !environment_.Dumb();
-  geometry.utf8 = environment_.utf8;
-  if (screen && geometry.moves) {
-    // The one place that asks where the cursor is: a prompt whose column
-    // nothing has told (no line end printed before it), where the echo's
-    // wrapping depends on it.
-    if (!screen_.cursor().column()) screen_.Position();
-    geometry.start_column = screen_.cursor().column().value_or(1);
-    winsize size{};
-    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-      geometry.width = size.ws_col;
-  }
+  LineGeometry geometry = EchoGeometry();
   LineEditor editor(limit, history_, geometry.moves);
   Text shown;
   std::size_t shown_cursor = 0;
   std::string out;
   bool entered = false;
-  while (keyboard_.WaitForKey()) {
+  for (;;) {
+    TerminalKeyboard::Wait wait = keyboard_.WaitForKeyOrChange();
+    if (wait == TerminalKeyboard::Wait::kEnded) break;
+    if (wait == TerminalKeyboard::Wait::kChanged) {
+      // After a stop the shell has written its lines, and after a resize
+      // the rows are laid out anew: the prompt and the text typed so far
+      // are drawn again, so that what is on the screen is what is used.
+      bool continued = terminal_guard::TakeContinue();
+      bool resized = terminal_guard::TakeResize();
+      // A plain terminal cannot draw over the line: it is written again
+      // only after a stop, below what the shell wrote.
+      if (screen && (geometry.moves || continued)) {
+        RedrawLine(editor.text(), editor.cursor(), geometry, shown_cursor, resized && !continued);
+        shown = editor.text();
+        shown_cursor = geometry.moves ? editor.cursor() : shown.size();
+      }
+      continue;
+    }
     int key = keyboard_.PollKey();
     LineEditor::Outcome outcome = editor.Press(key, keyboard_.last_key_bytes());
     entered = outcome == LineEditor::Outcome::kDone;
@@ -228,6 +302,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
     screen_.cursor().AfterLineEcho(line.size());
   }
   if (!output_terminal_) output_.Write("\r\n");
+  output_.LineEnded();
   return line;
 }
 

@@ -27,6 +27,7 @@ volatile sig_atomic_t g_program_mode_applied = 0;
 volatile sig_atomic_t g_screen_fd = -1;
 volatile sig_atomic_t g_cursor_hidden = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
 
 bool g_installed = false;
 struct sigaction g_previous[std::size(kHandledSignals)];
@@ -95,12 +96,14 @@ void OnStop(int signal_number) {
   // Here once the process continues.
   Install(signal_number, OnStop);
   PutProgramStateBack();
+  g_continued = 1;
   errno = saved_errno;
 }
 
 void OnContinue(int) {
   int saved_errno = errno;
   PutProgramStateBack();
+  g_continued = 1;
   errno = saved_errno;
 }
 
@@ -192,6 +195,23 @@ bool TakeResize() {
   if (!g_resized) return false;
   g_resized = 0;
   return true;
+}
+
+bool TakeContinue() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
+
+bool ChangePending() { return g_resized || g_continued; }
+
+void BlockChanges(sigset_t* previous) {
+  sigset_t changes;
+  sigemptyset(&changes);
+  sigaddset(&changes, SIGWINCH);
+  sigaddset(&changes, SIGCONT);
+  sigaddset(&changes, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &changes, previous);
 }
 
 }  // namespace morvenix::terminal_guard
