@@ -307,7 +307,8 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
 }
 
 void TerminalConsole::ShowProgress(int percent) {
-  if (!input_terminal_ || !output_terminal_ || !screen_.Open() || screen_.plain()) return;
+  // Whoever gives the answers, a person watching the terminal sees the figure.
+  if (!output_terminal_ || !screen_.Open() || screen_.plain()) return;
   std::optional<std::string> note = progress_.Update(percent, SteadyMs());
   if (!note) return;
   output_.Flush();
