@@ -160,7 +160,15 @@ void TerminalCursor::Home() {
   ++moves_;
   owned_ = true;
   offset_ = 0;
+  folds_.fill(0);
   Learn(1, 1);
+}
+
+int TerminalCursor::Shown(int row) const {
+  if (!Viewed()) return row;
+  int shown = row - offset_;
+  for (int above = 1; above < row && above <= kPcRows; ++above) shown += folds_[above];
+  return shown;
 }
 
 std::optional<int> TerminalCursor::ShownRow(int row, std::string& out) {
@@ -176,9 +184,9 @@ void TerminalCursor::RevealCursor(std::string& out) {
   if (OnTerminal()) SendMove(out);
 }
 
-void TerminalCursor::Reveal(int row, std::string& out) {
+void TerminalCursor::Reveal(int row, std::string& out, int fold) {
   if (!Viewed() || row > kPcRows) return;
-  int below = Shown(row) - rows_;
+  int below = Shown(row) + fold - rows_;
   if (below <= 0) return;
   ++moves_;
   bool known = row_ && column_;
@@ -290,6 +298,10 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
         AppendGlyph(out, byte, style.utf8);
         continue;
       }
+      if (Folding()) {
+        PrintFolded(byte, style, out);
+        continue;
+      }
       if (Viewed() && row_) Reveal(*row_, out);
       bool shown = OnTerminal();
       if (shown) {
@@ -311,18 +323,53 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
   }
 }
 
+void TerminalCursor::PrintFolded(unsigned char byte, const TerminalStyle& style,
+                                 std::string& out) {
+  // The row grows by the terminal rows its text needs; the rows below it
+  // follow it down.
+  int fold = Fold(*column_);
+  if (*row_ <= kPcRows) folds_[*row_] = std::max(folds_[*row_], fold);
+  Reveal(*row_, out, fold);
+  if (OnTerminal()) {
+    if (!in_step_) SendMove(out);
+    AppendGlyph(out, byte, style.utf8);
+  }
+  ++*column_;
+  // At the end of a terminal row its cursor waits to wrap: the next glyph
+  // is placed by a move of its own.
+  if ((*column_ - 1) % columns_ == 0) in_step_ = false;
+  if (*column_ > kTeletypeColumns) {
+    CarriageReturn(out);
+    LineFeed(out);
+  }
+}
+
 bool TerminalCursor::OnTerminal() const {
+  if (Folding()) {
+    int shown = Shown(*row_) + Fold(*column_);
+    return shown >= 1 && shown <= rows_ && *column_ >= 1 && *column_ <= kTeletypeColumns;
+  }
   bool row_on = !row_ || (Shown(*row_) >= 1 && Shown(*row_) <= rows_);
   bool column_on = column_ && *column_ >= 1 && *column_ <= columns_;
   return row_on && column_on;
 }
 
 void TerminalCursor::SendMove(std::string& out) {
-  AppendMove(out, Shown(*row_), *column_);
+  AppendMove(out, Shown(*row_) + Fold(*column_), FoldedColumn(*column_));
   in_step_ = true;
 }
 
 void TerminalCursor::CarriageReturn(std::string& out) {
+  if (Folding() && Fold(*column_) > 0) {
+    // A carriage return would go to the start of the wrapped part only.
+    column_ = 1;
+    if (OnTerminal()) {
+      SendMove(out);
+    } else {
+      in_step_ = false;
+    }
+    return;
+  }
   column_ = 1;
   if (in_step_ || !row_) {
     // Also takes a terminal cursor waiting to wrap back to column 1 of its row.
@@ -361,8 +408,11 @@ void TerminalCursor::LineFeed(std::string& out) {
 
 void TerminalCursor::ViewedLineFeed(std::string& out) {
   if (*row_ < kPcRows) {
+    // Below a row that wrapped, the next row is more than one terminal row
+    // down (or the cursor stands in a wrapped part): it is moved to.
+    if (Folding() && (folds_[*row_] > 0 || Fold(*column_) > 0)) in_step_ = false;
     ++*row_;
-    int shown = Shown(*row_);
+    int shown = Shown(*row_) + Fold(*column_);
     if (shown < 1 || shown > rows_) {
       // Below (or above) the view: nothing is written there yet, so the view
       // stays where it is.
@@ -376,6 +426,11 @@ void TerminalCursor::ViewedLineFeed(std::string& out) {
   }
   // The PC's screen scrolls: the view shows its last row first.
   Reveal(kPcRows, out);
+  // Its top row leaves with the terminal rows it took; the rows below keep
+  // their places on the terminal.
+  offset_ -= folds_[1];
+  std::copy(folds_.begin() + 2, folds_.end(), folds_.begin() + 1);
+  folds_[kPcRows] = 0;
   int column = column_ && *column_ >= 1 && *column_ <= columns_ ? *column_ : columns_;
   if (!in_step_ || Shown(*row_) != rows_) AppendMove(out, rows_, column);
   out += kIndex;

@@ -8,6 +8,7 @@
 #ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
 #define MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,7 +63,10 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // follows what is written, as a teletype scrolls: a glyph or cell written
 // below the terminal's last row scrolls it up just enough to show that row,
 // so that logical row r is terminal row r - offset(). Moving the cursor (or a
-// line feed) below the view writes nothing and scrolls nothing.
+// line feed) below the view writes nothing and scrolls nothing. On a cleared
+// terminal narrower than 80 columns a row whose printed text wraps takes as
+// many terminal rows as the text needs, and the rows below it follow, so
+// that no cell write or cursor move lands on printed text that wrapped.
 class TerminalCursor {
  public:
   static constexpr int kTeletypeColumns = 80;
@@ -109,13 +113,24 @@ class TerminalCursor {
 
  private:
   bool OnTerminal() const;
-  // Whether the view follows what is written (owned rows, a short terminal).
-  bool Viewed() const { return owned_ && rows_ < kPcRows; }
-  // The terminal row of logical row `row`.
-  int Shown(int row) const { return Viewed() ? row - offset_ : row; }
-  // Scrolls the view up until logical row `row` (at most 25) is on it.
-  void Reveal(int row, std::string& out);
+  // Whether the view follows what is written (owned rows, a terminal short
+  // or narrow).
+  bool Viewed() const { return owned_ && (rows_ < kPcRows || columns_ < kTeletypeColumns); }
+  // Whether printed text wraps within its logical row (owned rows, a narrow
+  // terminal, a known place).
+  bool Folding() const { return owned_ && columns_ < kTeletypeColumns && row_ && column_; }
+  // The terminal row of logical row `row` (its first, when it wraps).
+  int Shown(int row) const;
+  // The row within its logical row, and the terminal column, of column
+  // `column` of a folding row.
+  int Fold(int column) const { return Folding() ? (column - 1) / columns_ : 0; }
+  int FoldedColumn(int column) const { return Folding() ? (column - 1) % columns_ + 1 : column; }
+  // Scrolls the view up until row `fold` of logical row `row` (at most 25)
+  // is on it.
+  void Reveal(int row, std::string& out, int fold = 0);
   void SendMove(std::string& out);
+  // Print of one glyph on a folding row.
+  void PrintFolded(unsigned char byte, const TerminalStyle& style, std::string& out);
   void CarriageReturn(std::string& out);
   void LineFeed(std::string& out);
   void ViewedLineFeed(std::string& out);
@@ -130,6 +145,9 @@ class TerminalCursor {
   int moves_ = 0;
   bool owned_ = false;
   int offset_ = 0;
+  // The terminal rows each logical row takes beyond its first, where its
+  // printed text wrapped on a narrow terminal.
+  std::array<int, kPcRows + 1> folds_{};
 };
 
 }  // namespace morvenix

@@ -281,6 +281,30 @@ TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
   EXPECT_EQ(cursor.column(), 1);
 }
 
+// On a cleared narrow terminal a printed row that wraps takes the terminal
+// rows it needs, and the rows below follow it: a later row's cells and the
+// cursor never land on the wrapped part.
+TEST(TerminalOutputTest, RowsBelowAWrappedRowFollowItDown) {
+  PtyTerminal screen(12, 40);
+  TerminalCursor cursor;
+  cursor.SetSize(12, 40);
+  cursor.Home();
+  std::string out;
+  cursor.MoveTo(2, 1, out);
+  cursor.Print(std::string(50, 'w') + "\r\nnext\r\n", TerminalStyle{}, out);
+  std::optional<int> shown = cursor.ShownRow(4, out);
+  EXPECT_EQ(shown, 5);
+  if (shown) AppendCells(out, *shown, 1, "cell", 0x1E, 40, TerminalStyle{});
+  cursor.MoveTo(5, 3, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.RowText(2), std::string(40, 'w'));
+  EXPECT_EQ(screen.RowText(3).substr(0, 11), std::string(10, 'w') + " ");
+  EXPECT_EQ(screen.RowText(4).substr(0, 5), "next ");
+  EXPECT_EQ(screen.RowText(5).substr(0, 5), "cell ");
+  EXPECT_EQ(screen.CursorRow(), 6);
+  EXPECT_EQ(screen.CursorColumn(), 3);
+}
+
 // After a clearing on a short terminal the view scrolls only as far as the
 // lowest row written, and logical rows map to the terminal's rows below it.
 TEST(TerminalOutputTest, ViewFollowsTheLowestRowWritten) {
