@@ -101,12 +101,20 @@ bool Screen::Open() {
     } else if (output_terminal_) {
       ApplySize(STDOUT_FILENO);
     }
-  } else if (fd_.valid() && terminal_guard::TakeResize()) {
+  } else {
+    TakeResize();
+  }
+  return fd_.valid();
+}
+
+bool Screen::TakeResize() {
+  if (!terminal_guard::TakeResize()) return false;
+  if (fd_.valid()) {
     ApplySize(fd_.get());
     // A terminal may move its cursor when its size changes.
     cursor_.Forget();
   }
-  return fd_.valid();
+  return true;
 }
 
 void Screen::ApplySize(int fd) {

@@ -39,6 +39,9 @@ class Screen {
   // Later calls bring the size up to date after a resize. True when there is
   // a screen.
   bool Open();
+  // After a resize (SIGWINCH): the new size taken, true; false when the size
+  // has not changed since the last look.
+  bool TakeResize();
   // Shows a hidden cursor again and lets go of the terminal.
   void Close();
 

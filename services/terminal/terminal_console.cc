@@ -182,9 +182,10 @@ bool TerminalConsole::WaitForKey() {
         // A new size, or a shell that wrote over the screen while the
         // program was stopped: a cleared screen is drawn again, as less
         // and top do.
-        terminal_guard::TakeContinue();
+        // The shell's lines moved the cursor while the program was stopped.
+        if (terminal_guard::TakeContinue()) screen_.ForgetPosition();
         screen_.Open();
-        terminal_guard::TakeResize();
+        screen_.TakeResize();
         screen_.RedrawPage();
         break;
     }
@@ -268,7 +269,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
       // the rows are laid out anew: the prompt and the text typed so far
       // are drawn again, so that what is on the screen is what is used.
       bool continued = terminal_guard::TakeContinue();
-      bool resized = terminal_guard::TakeResize();
+      bool resized = screen_.TakeResize();
       // A plain terminal cannot draw over the line: it is written again
       // only after a stop, below what the shell wrote.
       if (screen && (geometry.moves || continued)) {
