@@ -47,7 +47,7 @@ class TerminalConsole : public Console {
   int CursorRow() override;
   int CursorColumn() override;
   void PutTextOnCursorRow(std::string_view text, int column, int attribute) override;
-  void LocateColumn(int column) override { screen_.MoveCursor(0, column); }
+  void LocateColumn(int column) override;
   void KeepCursorPlace() override { screen_.KeepCursorPlace(); }
   void ReturnToKeptPlace() override { screen_.ReturnToKeptPlace(); }
   void ShowCursor() override { screen_.ShowCursor(); }
@@ -156,6 +156,20 @@ void TerminalConsole::PutTextOnCursorRow(std::string_view text, int column, int 
   } else {
     screen_.WriteOnCursorRow(column, text, static_cast<std::uint8_t>(attribute & 0xFF));
   }
+}
+
+void TerminalConsole::LocateColumn(int column) {
+  // A plain terminal cannot go back over a line to write over it (the
+  // converter's " > Working"): the line is ended instead, so that what
+  // comes next starts a line of its own.
+  if (screen_.plain() && !screen_.page().active() && column == 1 && output_terminal_ &&
+      !output_.open_line().empty()) {
+    screen_.Open();
+    screen_.Send("\r\n");
+    output_.LineEnded();
+    return;
+  }
+  screen_.MoveCursor(0, column);
 }
 
 Integer TerminalConsole::MonochromeDisplay() {

@@ -51,6 +51,28 @@ TEST(PlainTerminalTest, TypedAnswersAreEchoedWithALineEndAfterEnter) {
   }
 }
 
+// After a conversion the next prompt cannot write over " > Working" on a
+// plain terminal: it starts a line of its own.
+TEST(PlainTerminalTest, TheNextPromptFollowsAConversionOnALineOfItsOwn) {
+  TempDir dir;
+  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.environment = {"TERM=dumb"}, .directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+  term.Type("in.txt\r");
+  ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
+  term.Type("out.txt\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return Count(term.ScreenText(), "File to Convert") == 2; }))
+      << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_NE(term.ScreenText().find(PaddedRow(" > Working") + "\n" +
+                                   PaddedRow(" File to Convert [or /T]:")),
+            std::string::npos)
+      << term.ScreenText();
+  EXPECT_EQ(dir.Read("out.txt"), "+=+\r\n");
+}
+
 // The help pages: each page's rows, prompt included, before its wait; the
 // prompt's blanking and the next page's clearing push nothing sideways.
 TEST(PlainTerminalTest, HelpPagesArePrintedOnceBeforeEachWait) {
