@@ -13,7 +13,7 @@
 #include <signal.h>
 #include <termios.h>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix::terminal_guard {
 
