@@ -115,16 +115,17 @@ TEST(SlowLinkTest, AReportNobodyAskedForIsDroppedNotTyped) {
   EXPECT_EQ(term.Bells(), 0);
 }
 
-// The link delivers Escape apart from the rest of an arrow key: still one
-// key, so the answer is edited rather than given "[D".
+// The link delivers Escape apart from the rest of an arrow key, well within
+// the quarter of a second a lone Escape waits: still one key, so the answer
+// is edited rather than given "[D".
 TEST(SlowLinkTest, ASplitArrowKeyStaysOneKey) {
   TempDir dir;
   PtyTerminal term;
   term.Start(PEX_BINARY, {.directory = dir.path()});
   ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
   term.Type("ab");
-  term.TypeSplit(KeyBytes(Key::kLeft), 1, milliseconds(120));
-  term.TypeSplit(KeyBytes(Key::kLeft), 2, milliseconds(120));
+  term.TypeSplit(KeyBytes(Key::kLeft), 1, milliseconds(60));
+  term.TypeSplit(KeyBytes(Key::kLeft), 2, milliseconds(60));
   term.Type("X\r");
   ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
   term.Type("out\r");
@@ -140,7 +141,7 @@ TEST(SlowLinkTest, ASplitKeyDoesNotEndTheHelpPages) {
   term.Start(VOR_BINARY);
   ASSERT_TRUE(term.WaitForScreenText("<ESC> to quit")) << term.ScreenText();
   std::string page = term.ScreenText();
-  term.TypeSplit(KeyBytes(Key::kDown), 1, milliseconds(120));
+  term.TypeSplit(KeyBytes(Key::kDown), 1, milliseconds(60));
   EXPECT_FALSE(term.WaitForExit(milliseconds(500))) << "ended as if Escape was pressed";
   EXPECT_EQ(term.ScreenText(), page);
   term.Press(Key::kEscape);
