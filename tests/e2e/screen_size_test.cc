@@ -138,7 +138,11 @@ std::string FittedRow(const std::string& text, int columns) {
 // own, never on wrapped text, and the page ends below its text.
 TEST(NarrowTerminalTest, HelpCellsNeverLandOnWrappedText) {
   const std::string prompt = " Press <SpaceBar>, <ESC> to quit ";
-  for (auto [rows, columns] : {std::pair{12, 40}, std::pair{5, 20}}) {
+  struct Size {
+    int rows, columns;
+  };
+  for (Size size : {Size{12, 40}, Size{5, 20}}) {
+    const int rows = size.rows, columns = size.columns;
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     PtyTerminal term(rows, columns);
     term.Start(VOR_BINARY);
