@@ -323,8 +323,7 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
   }
 }
 
-void TerminalCursor::PrintFolded(unsigned char byte, const TerminalStyle& style,
-                                 std::string& out) {
+void TerminalCursor::PrintFolded(unsigned char byte, const TerminalStyle& style, std::string& out) {
   // The row grows by the terminal rows its text needs; the rows below it
   // follow it down.
   int fold = Fold(*column_);

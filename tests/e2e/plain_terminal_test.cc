@@ -85,16 +85,16 @@ TEST(PlainTerminalTest, HelpPagesArePrintedOnceBeforeEachWait) {
     EXPECT_EQ(Count(first, "Press <SpaceBar>, <ESC> to quit"), 1);
     EXPECT_EQ(term.RowText(1).substr(0, 14), " Morvenix 1.03") << "the banner, a row of cells";
     term.Type(" ");
-    ASSERT_TRUE(term.WaitUntil(
-        [&] { return Count(term.ScreenText(), "Press <SpaceBar>, <ESC> to quit") == 2; }))
-        << term.ScreenText();
+    ASSERT_TRUE(term.WaitUntil([&] {
+      return Count(term.ScreenText(), "Press <SpaceBar>, <ESC> to quit") == 2;
+    })) << term.ScreenText();
     std::string second = term.ScreenText();
     EXPECT_EQ(Count(second, " Morvenix 1.03"), 2) << "the second page's banner, once";
     // The banner starts its row: nothing of the first page's prompt before it.
     for (int row = 1; row <= term.rows(); ++row) {
       if (term.RowText(row).find("Morvenix 1.03") != std::string::npos) {
         EXPECT_EQ(term.RowText(row).substr(0, 14), " Morvenix 1.03") << "row " << row << "\n"
-                                                                      << second;
+                                                                     << second;
       }
     }
     term.Press(Key::kEscape);

@@ -81,8 +81,7 @@ TEST(RedrawTest, TheLineEditorTakesTheNewWidthOnAResize) {
   term.Press(Key::kHome);
   term.Type("X");
   ASSERT_TRUE(term.WaitUntil([&] {
-    return HasRow(term, " File to Save to: Xabcdefghijklmnopqrstu") &&
-           HasRow(term, "vwxyz0123");
+    return HasRow(term, " File to Save to: Xabcdefghijklmnopqrstu") && HasRow(term, "vwxyz0123");
   })) << term.ScreenText();
   EXPECT_EQ(term.CursorColumn(), 20);
   term.Press(Key::kEnter);

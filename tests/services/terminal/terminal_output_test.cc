@@ -235,7 +235,8 @@ TEST(TerminalOutputTest, PrintsFromAnUnknownPlaceWithoutAsking) {
     screen.Feed(out);
     EXPECT_EQ(out.find("\x1b[6n"), std::string::npos);
     int rows = (140 + columns - 1) / columns;
-    EXPECT_EQ(screen.RowText(3 + rows - 1).substr(0, 140 % columns), std::string(140 % columns, 'x'));
+    EXPECT_EQ(screen.RowText(3 + rows - 1).substr(0, 140 % columns),
+              std::string(140 % columns, 'x'));
     EXPECT_EQ(screen.RowText(3 + rows).substr(0, 3), "ab ");
     EXPECT_EQ(cursor.column(), 3);
   }
