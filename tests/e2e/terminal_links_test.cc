@@ -61,9 +61,7 @@ TEST(WideTerminalTest, PrintingNeverAsksAndKeysTypedMeanwhileStayForTheShell) {
       ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
       EXPECT_EQ(term.ExitStatus(), 0);
       EXPECT_EQ(term.SentBytes().find(kQuery), std::string::npos);
-      if (!piped_input) {
-        EXPECT_EQ(AsShellReads(term.UnreadInput()), "echo TYPED\n");
-      }
+      EXPECT_EQ(AsShellReads(term.UnreadInput()), "echo TYPED\n");
     }
   }
 }
