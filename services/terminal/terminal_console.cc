@@ -141,18 +141,25 @@ TerminalConsole::~TerminalConsole() {
 }
 
 int TerminalConsole::CursorRow() {
+  // A plain terminal's cursor is the page's, which nothing is sent for.
+  if (screen_.plain()) return screen_.page().active() ? screen_.page().cursor_row() : 0;
   if (std::optional<int> row = screen_.cursor().row()) return *row;
   std::optional<CellPosition> place = screen_.Position();
   return place ? place->row : 0;
 }
 
 int TerminalConsole::CursorColumn() {
+  if (screen_.plain()) return screen_.page().active() ? screen_.page().cursor_column() : 0;
   if (std::optional<int> column = screen_.cursor().column()) return *column;
   std::optional<CellPosition> place = screen_.Position();
   return place ? place->column : 0;
 }
 
 void TerminalConsole::PutTextOnCursorRow(std::string_view text, int column, int attribute) {
+  if (screen_.plain()) {
+    screen_.WriteOnCursorRow(column, text, static_cast<std::uint8_t>(attribute & 0xFF));
+    return;
+  }
   if (std::optional<int> row = screen_.cursor().row()) {
     PutText(text, *row, column, attribute);
   } else {

@@ -97,9 +97,16 @@ TEST(PlainTerminalTest, HelpPagesArePrintedOnceBeforeEachWait) {
                                                                      << second;
       }
     }
-    term.Press(Key::kEscape);
+    // The last page waits on nothing: it is printed at the end, its
+    // headings (cells on the cursor's row) on rows of their own.
+    term.Type("   ");
     ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
     EXPECT_EQ(term.ExitStatus(), 0);
+    std::string all = term.ScreenText();
+    EXPECT_EQ(Count(all, " Morvenix 1.03"), 5) << all;
+    EXPECT_NE(all.find("\n VOR /FD DATE [version number of FD you are using]"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("\n Please review the documentation"), std::string::npos) << all;
     EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()));
   }
