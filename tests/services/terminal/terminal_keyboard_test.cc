@@ -306,9 +306,9 @@ TEST(TerminalKeyboardTest, AWaitEndsAtAResizeOrAContinue) {
     signaller.join();
     EXPECT_EQ(keyboard.WaitForKeyOrChange(), TerminalKeyboard::Wait::kChanged)
         << "still there until taken";
-    EXPECT_EQ(signal_number == SIGWINCH ? terminal_guard::TakeResize()
-                                        : terminal_guard::TakeContinue(),
-              true);
+    bool taken = signal_number == SIGWINCH ? terminal_guard::TakeResize()
+                                           : terminal_guard::TakeContinue();
+    EXPECT_TRUE(taken);
   }
   pty.Type("k");
   EXPECT_EQ(keyboard.WaitForKeyOrChange(), TerminalKeyboard::Wait::kKey);
