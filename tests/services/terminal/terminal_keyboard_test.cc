@@ -306,8 +306,8 @@ TEST(TerminalKeyboardTest, AWaitEndsAtAResizeOrAContinue) {
     signaller.join();
     EXPECT_EQ(keyboard.WaitForKeyOrChange(), TerminalKeyboard::Wait::kChanged)
         << "still there until taken";
-    bool taken = signal_number == SIGWINCH ? terminal_guard::TakeResize()
-                                           : terminal_guard::TakeContinue();
+    bool taken =
+        signal_number == SIGWINCH ? terminal_guard::TakeResize() : terminal_guard::TakeContinue();
     EXPECT_TRUE(taken);
   }
   pty.Type("k");
