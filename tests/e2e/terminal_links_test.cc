@@ -52,6 +52,9 @@ TEST(WideTerminalTest, PrintingNeverAsksAndKeysTypedMeanwhileStayForTheShell) {
       dir.Write("old.log", "log\r\n");
       dir.Write("empty", "");
       PtyTerminal term(43, 132);
+      // Behind a 40 ms link, typed 60 ms after the start: a query's answer
+      // would come after the keys, which would be read and lost.
+      term.DelayLink(milliseconds(40));
       term.DelayCursorReports(milliseconds(400));
       term.Start(VOR_BINARY, {.arguments = c.arguments,
                               .directory = dir.path(),

@@ -218,6 +218,10 @@ class PtyTerminal {
   // Start.
   void DelayCursorReports(std::chrono::milliseconds delay) { report_delay_ = delay; }
   void NeverAnswerCursorQuery() { never_answer_ = true; }
+  // A slow link between the terminal and the program: every byte typed, every
+  // byte the program sends and every answer takes `delay` on its way. Set
+  // before Start.
+  void DelayLink(std::chrono::milliseconds delay) { link_delay_ = delay; }
   // Every byte the program has sent to the terminal so far, raw.
   std::string SentBytes() const;
   // Whether answers are still held back.
@@ -228,10 +232,12 @@ class PtyTerminal {
 
   void Pump();
   void Process(std::string_view bytes);
+  // The program's bytes into the emulator, and its answers back.
+  void Show(std::string_view bytes);
   void Reap();
-  // Sends the held answers that are due; the milliseconds until the next
-  // one is, or -1 for none.
-  int SendHeldAnswers();
+  // Sends the held bytes that are due, each way; the milliseconds until the
+  // next ones are, or -1 for none.
+  int SendHeld();
 
   int rows_;
   int columns_;
@@ -241,6 +247,7 @@ class PtyTerminal {
   int master_ = -1;
   int slave_ = -1;
   int wake_[2] = {-1, -1};
+  int kick_[2] = {-1, -1};  // typed bytes are held: the pump looks again
   int pidfd_ = -1;
   int report_ = -1;  // the session leader tells the program's pid and status
   pid_t session_ = -1;
@@ -253,10 +260,14 @@ class PtyTerminal {
   std::string errors_file_;
   std::thread pump_;
   std::chrono::milliseconds report_delay_{0};
+  std::chrono::milliseconds link_delay_{0};
   bool never_answer_ = false;
   std::string sent_;
   // Answers still held back, each with the time it goes out.
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_answers_;
+  // Behind a slow link: typed bytes, and the program's bytes, on their way.
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_typed_;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_output_;
 };
 
 // A row as the terminal shows it: `utf8` padded with blanks to 80 columns, one
