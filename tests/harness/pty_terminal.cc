@@ -666,10 +666,8 @@ std::string PtyTerminal::SentBytes() const {
 void PtyTerminal::Pump() {
   char buffer[8192];
   for (;;) {
-    pollfd fds[4] = {{master_, POLLIN, 0},
-                     {wake_[0], POLLIN, 0},
-                     {kick_[0], POLLIN, 0},
-                     {pidfd_, POLLIN, 0}};
+    pollfd fds[4] = {
+        {master_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {kick_[0], POLLIN, 0}, {pidfd_, POLLIN, 0}};
     // Without a pidfd the end is looked for every few milliseconds.
     int timeout = pidfd_ >= 0 ? -1 : 5;
     if (int held = SendHeld(); held >= 0) timeout = timeout < 0 ? held : std::min(timeout, held);
