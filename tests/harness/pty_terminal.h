@@ -31,8 +31,10 @@
 // sanitizers' options and TZ when set) unless the options say otherwise. The
 // emulator answers the cursor position query as a terminal does. Every wait
 // is for a condition with a time limit; the screen is read under a lock while
-// a background thread keeps feeding the emulator. Rows and columns count
-// from 1.
+// a background thread keeps feeding the emulator. A test can put a slow link
+// between the two (DelayLink, DelayCursorReports), split a key's bytes as
+// such a link does (TypeSplit) and change the window's size (Resize). Rows
+// and columns count from 1.
 #ifndef MORVENIX_TESTS_HARNESS_PTY_TERMINAL_H_
 #define MORVENIX_TESTS_HARNESS_PTY_TERMINAL_H_
 
