@@ -215,7 +215,7 @@ void TerminalCursor::AfterLineEcho(std::size_t characters) {
   bool fits =
       row_ && column_ && in_step_ &&
       static_cast<std::size_t>(*column_ - 1) + characters < static_cast<std::size_t>(columns_);
-  if (fits && Viewed()) {
+  if (fits && Viewed() && rows_ < kPcRows) {
     // At the terminal's last row the echo scrolled it; the PC's screen
     // scrolls only from its own last row.
     if (Shown(*row_) >= rows_ && *row_ < kPcRows) ++offset_;
@@ -384,11 +384,16 @@ void TerminalCursor::LineFeed(std::string& out) {
     out += kIndex;
     return;
   }
-  if (Viewed()) {
+  // A terminal as tall as the PC's screen or taller has room below its 25th
+  // row: there a line feed goes on down, as without a clearing.
+  if (Viewed() && (rows_ < kPcRows || *row_ < kPcRows)) {
     ViewedLineFeed(out);
     return;
   }
   if (*row_ < rows_) {
+    if (Folding() && *row_ <= kPcRows && (folds_[*row_] > 0 || Fold(*column_) > 0)) {
+      in_step_ = false;
+    }
     ++*row_;
     if (in_step_) {
       out += kIndex;
