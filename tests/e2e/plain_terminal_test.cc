@@ -4,6 +4,7 @@
 // Enter, and a screen drawn and then waited on is printed once as its rows of
 // text before the wait, so that no program waits without its prompt in view.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -49,6 +50,28 @@ TEST(PlainTerminalTest, TypedAnswersAreEchoedWithALineEndAfterEnter) {
     EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()));
   }
+}
+
+// After Ctrl-Z and fg the prompt and the text typed so far are written
+// again below what the shell wrote, as the rest is typed.
+TEST(PlainTerminalTest, AfterAStopThePromptAndTheTextAreWrittenAgain) {
+  TempDir dir;
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.environment = {"TERM=dumb"}, .directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+  term.Type("part");
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: part")) << term.ScreenText();
+  term.Signal(SIGTSTP);
+  ASSERT_TRUE(term.WaitUntil([&] { return term.Stopped(); }));
+  term.Feed("\r\n[1]+  Stopped                 pex\r\n$ fg\r\npex\r\n");
+  term.Signal(SIGCONT);
+  term.Type("ial\r");
+  ASSERT_TRUE(term.WaitForScreenText(PaddedRow(" File to Convert [or /T]: partial")))
+      << term.ScreenText();
+  ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
 }
 
 // After a conversion the next prompt cannot write over " > Working" on a
