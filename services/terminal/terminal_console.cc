@@ -201,16 +201,28 @@ bool TerminalConsole::WaitForKey() {
         return true;
       case TerminalKeyboard::Wait::kEnded:
         return false;
-      case TerminalKeyboard::Wait::kChanged:
+      case TerminalKeyboard::Wait::kChanged: {
         // A new size, or a shell that wrote over the screen while the
         // program was stopped: a cleared screen is drawn again, as less
-        // and top do.
-        // The shell's lines moved the cursor while the program was stopped.
-        if (terminal_guard::TakeContinue()) screen_.ForgetPosition();
-        screen_.Open();
+        // and top do; else, after a stop, the question waited on (the text
+        // printed since the last line end) is written again below the
+        // shell's lines.
+        bool continued = terminal_guard::TakeContinue();
+        bool screen = screen_.Open();
         screen_.TakeResize();
-        screen_.RedrawPage();
+        if (screen_.page().active()) {
+          screen_.RedrawPage();
+        } else if (continued && screen && !output_.open_line().empty()) {
+          std::string out = screen_.plain() ? "" : "\r\x1b[K";
+          for (char c : output_.open_line()) {
+            AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
+          }
+          screen_.Send(out);
+        }
+        // The shell's lines moved the cursor while the program was stopped.
+        if (continued && !screen_.page().active()) screen_.ForgetPosition();
         break;
+      }
     }
   }
 }

@@ -63,6 +63,30 @@ TEST(RedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
   EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()));
 }
 
+// The overwrite question waits for one key: after a stop it is asked again
+// below the shell's lines, so that nobody answers a question out of view.
+TEST(RedrawTest, AfterAStopTheQuestionWaitedOnIsAskedAgain) {
+  TempDir dir;
+  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
+  dir.Write("out.txt", "old");
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+  term.Type("in.txt\rout.txt\r");
+  const std::string question =
+      " > Output File (out.txt) already exists. (O)verwrite, (T)ry again? : ";
+  ASSERT_TRUE(term.WaitForScreenText(question)) << term.ScreenText();
+  StopAndContinue(term);
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.RowText(term.CursorRow()).find(question) == 0 && term.CursorRow() > 12;
+  })) << term.ScreenText();
+  term.Type("t");
+  ASSERT_TRUE(term.WaitUntil([&] { return HasRow(term, question + "T"); })) << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(dir.Read("out.txt"), "old");
+}
+
 // Narrowed from 80 to 40 columns while a long answer is typed: the line is
 // laid out for 40 columns, and editing at its start keeps the screen true.
 TEST(RedrawTest, TheLineEditorTakesTheNewWidthOnAResize) {
