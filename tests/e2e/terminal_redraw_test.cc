@@ -63,6 +63,32 @@ TEST(RedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
   EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()));
 }
 
+// After a conversion the next prompt is written over " > Working": only the
+// prompt comes back after a stop.
+TEST(RedrawTest, ThePromptDrawnAgainIsTheOneOnTheAnswersRow) {
+  TempDir dir;
+  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+  term.Type("in.txt\rout.txt\r");
+  ASSERT_TRUE(term.WaitUntil([&] {
+    std::string screen = term.ScreenText();
+    return screen.find(" File to Convert [or /T]: ") != screen.rfind(" File to Convert [or /T]: ");
+  })) << term.ScreenText();
+  term.Type("ab");
+  ASSERT_TRUE(term.WaitUntil([&] { return HasRow(term, " File to Convert [or /T]: ab"); }));
+  StopAndContinue(term);
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.CursorRow() > 12 &&
+           term.RowText(term.CursorRow()) == PaddedRow(" File to Convert [or /T]: ab");
+  })) << term.ScreenText();
+  term.Press(Key::kBackspace);
+  term.Press(Key::kBackspace);
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+}
+
 // The overwrite question waits for one key: after a stop it is asked again
 // below the shell's lines, so that nobody answers a question out of view.
 TEST(RedrawTest, AfterAStopTheQuestionWaitedOnIsAskedAgain) {
