@@ -272,9 +272,8 @@ void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeome
   // converter's prompt goes over " > Working").
   std::string_view prompt = output_.open_line();
   if (geometry.moves) {
-    prompt = prompt.substr(
-        prompt.size() - std::min(prompt.size(),
-                                 static_cast<std::size_t>(std::max(0, geometry.start_column - 1))));
+    std::size_t before = static_cast<std::size_t>(std::max(0, geometry.start_column - 1));
+    prompt = prompt.substr(prompt.size() - std::min(prompt.size(), before));
   }
   for (char c : prompt) AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
   geometry.start_column = static_cast<int>(prompt.size()) % std::max(1, geometry.width) + 1;
