@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "services/terminal/escapes.h"
 #include "services/terminal/terminal_guard.h"
 
 namespace morvenix {
@@ -17,7 +18,7 @@ namespace {
 
 // Answers to the cursor position query later than this are not waited for.
 constexpr int kCursorReportTimeoutMs = TerminalKeyboard::kCursorReportTimeoutMs;
-constexpr int kCellColumns = 80;
+constexpr int kCellColumns = kScreenColumns;
 
 struct WindowSize {
   int rows;
@@ -140,7 +141,7 @@ void Screen::Close() {
     cursor_.RevealCursor(out);
     Send(out);
   }
-  if (fd_.valid() && !plain_ && cursor_hidden_) Send("\x1b[?25h");
+  if (fd_.valid() && !plain_ && cursor_hidden_) Send(escapes::kShowCursor);
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
   terminal_guard::SetScreen(-1);
@@ -149,9 +150,9 @@ void Screen::Close() {
 
 int Screen::rows() {
   // A plain terminal's page has the PC's rows.
-  if (!Open() || plain_) return 25;
+  if (!Open() || plain_) return kScreenRows;
   // Once cleared, all 25 rows are the program's, whatever the height.
-  return cursor_.owned() ? std::max(rows_, TerminalCursor::kPcRows) : rows_;
+  return cursor_.owned() ? std::max(rows_, TerminalView::kPcRows) : rows_;
 }
 
 void Screen::Send(std::string_view bytes) {
@@ -162,21 +163,23 @@ void Screen::Send(std::string_view bytes) {
 void Screen::ShowCursor() {
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
-  if (Open() && !plain_) Send("\x1b[?25h");
+  if (Open() && !plain_) Send(escapes::kShowCursor);
 }
 
 void Screen::HideCursor() {
   cursor_hidden_ = true;
   if (Open() && !plain_) {
     terminal_guard::SetCursorHidden(true);
-    Send("\x1b[?25l");
+    Send(escapes::kHideCursor);
   }
 }
 
 void Screen::Clear() {
   cursor_.Home();
   page_.Clear();
-  if (Open() && !plain_) Send("\x1b[0m\x1b[H\x1b[2J");
+  if (Open() && !plain_) {
+    Send(std::string(escapes::kNormalColours) + escapes::kCursorHome + escapes::kClearScreen);
+  }
 }
 
 void Screen::ShowPage() {
@@ -195,7 +198,8 @@ void Screen::RedrawPage() {
   // As after the clearing: the rows come back by the same rule, the view
   // following them on a short terminal.
   cursor_.Home();
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  std::string out =
+      std::string(escapes::kNormalColours) + escapes::kCursorHome + escapes::kClearScreen;
   Send(out);
   for (int row = 1; row <= page_.lowest_row(); ++row) {
     int column = 1;
@@ -214,7 +218,7 @@ void Screen::RedrawPage() {
   }
   out.clear();
   cursor_.MoveTo(page_.cursor_row(), page_.cursor_column(), out);
-  if (cursor_hidden_) out += "\x1b[?25l";
+  if (cursor_hidden_) out += escapes::kHideCursor;
   Send(out);
 }
 
@@ -297,15 +301,12 @@ void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t a
   if (room <= 0 || bytes.empty()) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(room));
   SavedCursorNeeded();
-  std::string out =
-      "\x1b"
-      "7\r";
-  if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
+  std::string out = std::string(escapes::kSaveCursor) + "\r";
+  if (column > 1) out += escapes::kCsi + std::to_string(column - 1) + "C";
   out += StyleSgr(attribute, CellStyle());
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style_.utf8);
-  out +=
-      "\x1b[0m\x1b"
-      "8";
+  out += escapes::kNormalColours;
+  out += escapes::kRestoreCursor;
   Send(out);
 }
 
@@ -320,9 +321,7 @@ void Screen::KeepCursorPlace() {
   }
   kept_.reset();
   if (Open()) {
-    Send(
-        "\x1b"
-        "7");
+    Send(escapes::kSaveCursor);
     kept_by_terminal_ = true;
   }
 }
@@ -335,9 +334,7 @@ void Screen::ReturnToKeptPlace() {
     return;
   }
   if (!kept_by_terminal_ || cursor_.moves() == kept_moves_) return;
-  Send(
-      "\x1b"
-      "8");
+  Send(escapes::kRestoreCursor);
   cursor_.Forget();
   kept_moves_ = cursor_.moves();
 }
@@ -356,7 +353,7 @@ std::optional<CellPosition> Screen::AskPosition() {
   if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
   // The answer would come behind keys typed ahead, which are not ours to take.
   if (keyboard_.KeyWaiting()) return std::nullopt;
-  Send("\x1b[6n");
+  Send(escapes::kAskCursorPlace);
   std::optional<CellPosition> answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
   // A terminal that does not answer is not asked again.
   if (!answer) position_unanswered_ = true;

@@ -12,14 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 
 class ScreenPage {
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
+  static constexpr int kRows = kScreenRows;
+  static constexpr int kColumns = kScreenColumns;
 
   struct Cell {
     unsigned char byte = ' ';

@@ -38,7 +38,7 @@ bool StandardOutput::Show(std::string_view bytes) {
     // A plain terminal gets the page as rows of text before the next wait.
     if (screen_.plain()) return true;
   }
-  TerminalCursor& cursor = screen_.cursor();
+  TerminalView& cursor = screen_.cursor();
   std::string out;
   cursor.Print(bytes, screen_.style(), out);
   error_ = WriteAll(STDOUT_FILENO, out);

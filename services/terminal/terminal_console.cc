@@ -20,6 +20,7 @@
 #include "services/cp437.h"
 #include "services/file_names.h"
 #include "services/posix/file_descriptor.h"
+#include "services/terminal/escapes.h"
 #include "services/terminal/line_completion.h"
 #include "services/terminal/line_editor.h"
 #include "services/terminal/progress_note.h"
@@ -217,7 +218,7 @@ bool TerminalConsole::WaitForKey() {
         if (screen_.page().active()) {
           screen_.RedrawPage();
         } else if (continued && screen && !output_.open_line().empty()) {
-          std::string out = screen_.plain() ? "" : "\r\x1b[K";
+          std::string out = screen_.plain() ? "" : std::string("\r") + escapes::kClearToEnd;
           for (char c : output_.open_line()) {
             AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
           }
@@ -261,9 +262,10 @@ void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeome
       // cursor's row is drawn over.
       int offset = (std::max(1, geometry.start_column) - 1) % std::max(1, geometry.width);
       int up = (offset + static_cast<int>(shown_cursor)) / std::max(1, geometry.width);
-      if (up > 0) out += "\x1b[" + std::to_string(up) + "A";
+      if (up > 0) out += escapes::kCsi + std::to_string(up) + "A";
     }
-    out += "\r\x1b[J";
+    out += '\r';
+    out += escapes::kClearToEnd;
     geometry.width = width;
   }
   // The prompt again, then the text typed so far, the cursor where it was.

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 
 namespace morvenix {
@@ -51,7 +52,8 @@ std::string StyleSgr(std::uint8_t attribute, const TerminalStyle& style);
 void AppendCells(std::string& out, int row, int column, std::string_view bytes,
                  std::uint8_t attribute, int width, const TerminalStyle& style);
 
-// Where the terminal's cursor is, and standard output shown there: every byte
+// The program's view of the terminal: which of its rows the terminal shows,
+// where the terminal's cursor is, and standard output shown there: every byte
 // as its glyph, CR and LF acting, BEL ringing, the line wrapping where the
 // terminal's own line ends, narrow or wide (as the terminal itself wraps it,
 // so that printing never needs to ask where the cursor is), and scrolling at
@@ -67,10 +69,10 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // terminal narrower than 80 columns a row whose printed text wraps takes as
 // many terminal rows as the text needs, and the rows below it follow, so
 // that no cell write or cursor move lands on printed text that wrapped.
-class TerminalCursor {
+class TerminalView {
  public:
-  static constexpr int kTeletypeColumns = 80;
-  static constexpr int kPcRows = 25;
+  static constexpr int kTeletypeColumns = kScreenColumns;
+  static constexpr int kPcRows = kScreenRows;
 
   // The terminal's real size.
   void SetSize(int rows, int columns);
@@ -135,8 +137,8 @@ class TerminalCursor {
   void LineFeed(std::string& out);
   void ViewedLineFeed(std::string& out);
 
-  int rows_ = 25;
-  int columns_ = 80;
+  int rows_ = kScreenRows;
+  int columns_ = kScreenColumns;
   std::optional<int> row_;
   std::optional<int> column_;
   // Whether the terminal's cursor stands at (row_, column_); a position that

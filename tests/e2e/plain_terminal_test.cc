@@ -12,7 +12,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // TERM=dumb, and TERM removed.
@@ -167,4 +167,4 @@ TEST(PlainTerminalTest, ScreensWaitedOnArePrintedBeforeTheWait) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

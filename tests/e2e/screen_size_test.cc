@@ -10,7 +10,7 @@
 #include "tests/stamper/help_expected.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // Printed text wraps where a narrower terminal's line ends, so that nothing
@@ -121,9 +121,9 @@ TEST(ShortTerminalTest, NoClearingNoScrolling) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // `utf8` (ASCII) cut or padded to `columns`.
@@ -163,4 +163,4 @@ TEST(NarrowTerminalTest, HelpCellsNeverLandOnWrappedText) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -11,7 +11,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr const char* kHelpPrompt = " Press <SpaceBar>, <ESC> to quit ";
@@ -177,4 +177,4 @@ TEST(RedrawTest, AHelpPageIsDrawnAgainAfterAStop) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
