@@ -33,9 +33,6 @@
 namespace morvenix {
 namespace {
 
-// Bytes of a typed line kept before decoding; the rest is thrown away.
-constexpr std::size_t kLineBytes = 4 * Console::kLineInputLimit + 4;
-
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -89,15 +86,11 @@ class TerminalConsole : public Console {
   // terminal's width now.
   void RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
                   std::size_t shown_cursor, bool resized);
-  // A line from a keyboard that is no terminal: nothing echoed it.
-  Text ReadPipedLine(std::size_t limit);
+  // A line from a keyboard that is no terminal, whole: nothing echoed it.
+  Text ReadPipedLine();
   // Decodes typed bytes into code page 437 as the arguments are, whatever
   // the locale: UTF-8 decoded, other bytes as they are.
   static Text Decoded(const std::string& bytes) { return Utf8ToCp437(bytes); }
-  // Keeps the bytes of a line whose text is cut to `limit` characters.
-  void KeepLineBytes(const std::string& bytes, std::size_t limit) {
-    line_bytes_ = HostPrefix(bytes, limit);
-  }
 
   const TerminalEnvironment environment_;
   termios found_mode_{};
@@ -284,11 +277,11 @@ void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeome
   screen_.ForgetPosition();
 }
 
-Text TerminalConsole::ReadPipedLine(std::size_t limit) {
-  std::string bytes = keyboard_.ReadRawLine(kLineBytes).bytes;
+Text TerminalConsole::ReadPipedLine() {
+  // A piped line is taken whole: cut short, a name would name another file.
+  std::string bytes = keyboard_.ReadRawLine(std::string::npos).bytes;
   Text line = Decoded(bytes);
-  if (line.size() > limit) line.resize(limit);
-  KeepLineBytes(bytes, limit);
+  line_bytes_ = bytes;
   // On the terminal the line is shown as typed.
   output_.Write(output_terminal_ ? line + "\r\n" : Text("\r\n"));
   return line;
@@ -334,7 +327,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
   // A line read starts a dialogue: the page is given out, and kept no longer.
   screen_.EndPage();
-  if (!input_terminal_) return ReadPipedLine(limit);
+  if (!input_terminal_) return ReadPipedLine();
 
   // The keys, typed ahead or not, are edited in the keyboard's mode and
   // echoed here, so that no key's sequence ever enters the line.
