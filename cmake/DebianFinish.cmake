@@ -34,6 +34,16 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   string(REGEX REPLACE "^/" "" vor "${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_MORVENIX_VOR}")
   set(text "# The help page quotes a bulletin board network's announcement as it was, spelling included.\n"
            "${package}: spelling-error-in-binary distrubution distribution [${vor}]\n")
+  # The plain names are commands for the PATH of users and scripts, not
+  # helpers run by other programs, which /usr/libexec is for.
+  file(GLOB plain RELATIVE "${tree}" "${tree}/usr/lib/${package}/bin/*")
+  if(plain)
+    list(APPEND text "\n# Commands under their plain names, for users and scripts that put this folder\n"
+                     "# first on the PATH (as /usr/lib/ccache): no helpers of other programs.\n")
+    foreach(program IN LISTS plain)
+      list(APPEND text "${package}: executable-in-usr-lib [${program}]\n")
+    endforeach()
+  endif()
   file(WRITE "${tree}/${overrides}" ${text})
   file(CHMOD "${tree}/${overrides}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   file(MD5 "${tree}/${overrides}" sum)
