@@ -2,9 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Checks that the layers stay apart.
 #   layers_test.sh headers SOURCE_DIR
-#     No file of the contract (services/ outside terminal/, sound/, host/ and
-#     testing/), of library/ or of a program (but its main.cc) includes a
+#     No file of the contract (services/ outside posix/, terminal/, sound/,
+#     host/ and testing/), of library/ or of a program (but its main.cc) includes a
 #     header beyond the C++ standard library and the project's own.
+#   layers_test.sh order SOURCE_DIR
+#     The host layers keep their order: the base (services/posix) includes no
+#     other host layer, terminal and sound include only the base, and nothing
+#     outside services/host includes it but a program's main.cc. Every header
+#     of a host layer includes its layer's guard, so that the compiler stops
+#     a wrong include too (the layers.*_includes_* tests).
 #   layers_test.sh symbols FILE...
 #     No test double is in any of the given programs or libraries.
 set -eu
@@ -31,7 +37,8 @@ case "$1" in
     standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h cpuid.h sys/auxv.h "
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
-                  grep -v -e '^services/terminal/' -e '^services/sound/' -e '^services/host/' \
+                  grep -v -e '^services/posix/' -e '^services/terminal/' -e '^services/sound/' \
+                          -e '^services/host/' \
                           -e '^services/testing/' -e '/main\.cc$' | sort); do
       for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
         case "$standard" in
@@ -41,10 +48,46 @@ case "$1" in
       done
       for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
         case "$header" in
-          services/terminal/* | services/sound/* | services/host/* | services/testing/*)
+          services/posix/* | services/terminal/* | services/sound/* | services/host/* | \
+          services/testing/*)
             echo "$file includes \"$header\", which is no part of the contract"; status=1 ;;
         esac
       done
+    done
+    exit $status
+    ;;
+  order)
+    cd "$2"
+    status=0
+    # Each host layer, its headers' guard and the host layers it must not
+    # include.
+    while read -r layer guard forbidden; do
+      for file in $(find "services/$layer" -name '*.h' -o -name '*.cc' | sort); do
+        for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+          for other in $forbidden; do
+            case "$header" in
+              "services/$other/"*)
+                echo "$file includes \"$header\": $layer stands on no $other"; status=1 ;;
+            esac
+          done
+        done
+        case "$file" in
+          "services/$guard") ;;
+          *.h) grep -q "^#include \"services/$guard\"" "$file" ||
+                 { echo "$file does not include its layer's guard services/$guard"; status=1; } ;;
+        esac
+      done
+    done <<LAYERS
+posix posix/host_only.h terminal sound host
+terminal terminal/terminal_only.h sound host
+sound sound/sound_only.h terminal host
+host host/process_only.h
+LAYERS
+    for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
+                  grep -v -e '^services/host/' -e '/main\.cc$' | sort); do
+      if grep -q '^#include "services/host/' "$file"; then
+        echo "$file includes services/host/, which only a program's main.cc may"; status=1
+      fi
     done
     exit $status
     ;;
@@ -63,7 +106,7 @@ case "$1" in
     exit $status
     ;;
   *)
-    echo "usage: layers_test.sh headers SOURCE_DIR | symbols FILE..." >&2
+    echo "usage: layers_test.sh headers|order SOURCE_DIR | symbols FILE..." >&2
     exit 2
     ;;
 esac
