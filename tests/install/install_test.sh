@@ -22,6 +22,8 @@
 #   install_test.sh source     the source archive (the dist target) from a
 #                              clone with untracked files: only what is
 #                              committed goes in.
+#   install_test.sh configure  missing ALSA headers and too old a Highway stop
+#                              the configuration with a message.
 #   install_test.sh flags      a build with dpkg-buildflags' flags gets them on
 #                              every compile and link line unchanged; this
 #                              build has the stack protector.
@@ -45,7 +47,7 @@
 # was skipped.
 set -eu
 
-mode=${1:?usage: install_test.sh prefix|uninstall|deb|renamed|source|flags|dpkg}
+mode=${1:?usage: install_test.sh prefix|uninstall|deb|renamed|source|configure|flags|dpkg}
 build_dir=${MORVENIX_BUILD_DIR:?}
 package=morvenix-utils
 programs=${MORVENIX_PROGRAMS:-vor pex colors}
@@ -498,6 +500,34 @@ $(cat "$work/dist.log")"
       fail "the source archive does not hold exactly the committed files"
     git -C "$clone" show HEAD:README.md | cmp -s - "$work/x/$top/README.md" ||
       fail "the archive's README.md is not the committed one"
+    ;;
+
+  configure)
+    # What a packager's machine lacks is named at configure time: the ALSA
+    # headers, with the package to install, and a Highway older than 1.0
+    # (here a stand-in that says it is 0.17), not deep in the compilation.
+    configure() {
+      "${CMAKE_COMMAND:-cmake}" -S "${MORVENIX_SOURCE_DIR:?}" -B "$work/$1" -G "${MORVENIX_GENERATOR:-Ninja}" \
+        -DBUILD_TESTING=OFF ${MORVENIX_CXX:+-DCMAKE_CXX_COMPILER="$MORVENIX_CXX"} "$@" >"$work/configure.log" 2>&1
+    }
+    if configure no-alsa -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON; then
+      fail "configuring without the ALSA headers succeeded"
+    fi
+    tr -s '\n ' '  ' <"$work/configure.log" | grep -q "ALSA headers .* install libasound2-dev" ||
+      fail "configuring without the ALSA headers said:
+$(cat "$work/configure.log")"
+    # The package search rerooted where only the stand-in lies.
+    old=$work/old-root/usr/lib/cmake/hwy
+    mkdir -p "$old"
+    printf '%s\n' 'set(hwy_FOUND TRUE)' >"$old/hwy-config.cmake"
+    printf '%s\n' 'set(PACKAGE_VERSION 0.17.0)' 'set(PACKAGE_VERSION_COMPATIBLE FALSE)' \
+      'if(PACKAGE_FIND_VERSION VERSION_LESS_EQUAL PACKAGE_VERSION)' '  set(PACKAGE_VERSION_COMPATIBLE TRUE)' \
+      'endif()' >"$old/hwy-config-version.cmake"
+    if configure old-hwy -DCMAKE_FIND_ROOT_PATH="$work/old-root" -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY; then
+      fail "configuring with Highway 0.17 succeeded"
+    fi
+    grep -q "hwy.*0\.17" "$work/configure.log" || fail "configuring with Highway 0.17 said:
+$(cat "$work/configure.log")"
     ;;
 
   flags)
