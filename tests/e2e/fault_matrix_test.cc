@@ -373,7 +373,8 @@ TEST_P(VorFaultTest, StatusAndOneLineOnStandardError) {
                                                                       << finished.errors;
     EXPECT_NE(finished.errors.find(sink.reason), std::string::npos) << finished.errors;
     // Named as it was started (the build's name, with any prefix).
-    const std::string program = std::string(VOR_BINARY).substr(std::string(VOR_BINARY).rfind('/') + 1);
+    const std::string program =
+        std::string(VOR_BINARY).substr(std::string(VOR_BINARY).rfind('/') + 1);
     EXPECT_EQ(finished.errors.rfind(program + ": ", 0), 0u) << finished.errors;
   }
   if (sink.sink == Sink::kLimitedFile || sink.sink == Sink::kFileWithRoom) {
