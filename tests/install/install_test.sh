@@ -23,7 +23,8 @@
 #                              clone with untracked files: only what is
 #                              committed goes in.
 #   install_test.sh configure  missing ALSA headers and too old a Highway stop
-#                              the configuration with a message.
+#                              the configuration with a message;
+#                              CMAKE_INSTALL_DOCDIR is where the documents go.
 #   install_test.sh flags      a build with dpkg-buildflags' flags gets them on
 #                              every compile and link line unchanged; this
 #                              build has the stack protector.
@@ -528,6 +529,21 @@ $(cat "$work/configure.log")"
     fi
     grep -q "hwy.*0\.17" "$work/configure.log" || fail "configuring with Highway 0.17 said:
 $(cat "$work/configure.log")"
+    # A CMAKE_INSTALL_DOCDIR of the packager's own is where the licence and
+    # changelog go; the package keeps Debian's place for them.
+    configure docdir -DCMAKE_INSTALL_DOCDIR=share/doc/elsewhere ||
+      fail "configuring with CMAKE_INSTALL_DOCDIR failed:
+$(cat "$work/configure.log")"
+    # The install script names, for each component, the folders files go to.
+    awk '/CMAKE_INSTALL_COMPONENT STREQUAL "deb"\)/ { c = "deb" } /STREQUAL "Unspecified"/ { c = "default" }
+      /file\(INSTALL DESTINATION/ { d = $0 } /\/copyright"/ { print c, d }' \
+      "$work/docdir/cmake_install.cmake" >"$work/copyright-places"
+    grep -q '^default .*/share/doc/elsewhere"' "$work/copyright-places" ||
+      fail "cmake --install does not put the copyright file into CMAKE_INSTALL_DOCDIR:
+$(cat "$work/copyright-places")"
+    grep -q "^deb .*/share/doc/$package\"" "$work/copyright-places" ||
+      fail "the package does not keep its copyright file in /usr/share/doc/$package:
+$(cat "$work/copyright-places")"
     ;;
 
   flags)
