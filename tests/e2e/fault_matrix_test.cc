@@ -23,7 +23,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 using namespace pex;
@@ -392,4 +392,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, VorFaultTest,
                          VorFaultName);
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
