@@ -37,8 +37,6 @@ std::string FirstDifference(const std::string& committed, const std::string& dra
 }
 
 TEST(PicturesTest, CommittedPicturesAreWhatTheProgramsDraw) {
-  if (!PLAIN_NAMES)
-    GTEST_SKIP() << "the programs are built under other names than the pictures show";
   TempDir dir;
   WritePictures(dir.path());
   for (const Scene& scene : Scenes()) {

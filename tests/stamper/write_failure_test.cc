@@ -20,10 +20,8 @@ void ExpectOneErrorLine(const RunResult& result, const std::string& name) {
   EXPECT_EQ(result.status, 74) << name;
   ASSERT_FALSE(result.errors.empty()) << name;
   EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << name << ": " << result.errors;
-  // The line says who speaks, as Unix tools do: the name it was started by.
-  const std::string program =
-      std::string(VOR_BINARY).substr(std::string(VOR_BINARY).rfind('/') + 1);
-  EXPECT_EQ(result.errors.rfind(program + ": cannot write standard output: ", 0), 0u)
+  // The line says who speaks, as Unix tools do.
+  EXPECT_EQ(result.errors.rfind("vor: cannot write standard output: ", 0), 0u)
       << name << ": " << result.errors;
 }
 
