@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The one shape of a failure in the file contract, as leveldb's Status: ok,
-// or a failure with the host's number for it (errno on a POSIX host) where
-// one applies and its words as code page 437 text ("No space left on
-// device"), ready for the caller's message. Result<T> is a value or the
+// or a failure with the host's number for it where one applies (errno on a
+// POSIX host, the system error code on Windows) and its words as code page
+// 437 text ("No space left on device"), ready for the caller's message. Result<T> is a value or the
 // Status of why there is none, for the operations that open something.
 //
 // The words are made in one place per host (services/posix/host_error.h on
-// POSIX); the test doubles give the same words a host would.
+// POSIX); the test doubles give the same values and words a Linux host would.
 #ifndef MORVENIX_SERVICES_STATUS_H_
 #define MORVENIX_SERVICES_STATUS_H_
 
