@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+#include "services/windows/windows_console.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "services/cp437.h"
+#include "services/file_names.h"
+#include "services/windows/console_keyboard.h"
+#include "services/windows/console_screen.h"
+#include "services/windows/handle_output.h"
+#include "services/windows/wide_text.h"
+
+namespace morvenix {
+namespace {
+
+class WindowsConsole;
+std::atomic<WindowsConsole*> taken{nullptr};
+
+// The program's name for its diagnostics: the executable's name without its
+// folder and extension, as cmd.exe users type it.
+std::string ProgramName() {
+  wchar_t path[MAX_PATH] = {};
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name(path, length);
+  std::size_t slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  std::size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.erase(dot);
+  for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+  return Utf8ToCp437(Narrow(name));
+}
+
+class WindowsConsole : public Console {
+ public:
+  WindowsConsole() : output_(STD_OUTPUT_HANDLE), errors_(STD_ERROR_HANDLE) { taken = this; }
+  ~WindowsConsole() override {
+    output_.Flush();
+    Restore();
+    taken = nullptr;
+  }
+
+  void Restore() {
+    keyboard_.Restore();
+    screen_.Restore();
+  }
+
+  int CursorRow() override { return screen_.CursorRow(); }
+  int CursorColumn() override { return screen_.CursorColumn(); }
+  void ShowCursor() override { screen_.ShowCursor(true); }
+  void HideCursor() override { screen_.ShowCursor(false); }
+  void ClearScreen() override { screen_.Clear(); }
+  Integer MonochromeDisplay() override { return screen_.is_open() ? kFalse : kTrue; }
+  int ScreenRows() override { return screen_.Rows(); }
+  int PollKey() override {
+    output_.Flush();
+    return keyboard_.PollKey();
+  }
+  bool WaitForKey() override {
+    output_.Flush();
+    return keyboard_.WaitForKey();
+  }
+  void ReportError(std::string_view message) override;
+  bool KeyboardIsTerminal() override { return keyboard_.is_console(); }
+  std::string LineHostBytes() const override { return line_bytes_; }
+
+ protected:
+  void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) override {
+    // What standard output holds back was printed first.
+    output_.Flush();
+    screen_.WriteCells(first_cell, bytes, attribute);
+  }
+  void MoveCursor(int row, int column) override {
+    output_.Flush();
+    screen_.MoveCursor(row, column);
+  }
+  bool WriteOutput(std::string_view bytes) override { return output_.Write(bytes); }
+  Text ReadKeyboardLine(std::size_t limit) override;
+  bool Flush() override { return output_.Flush(); }
+  Text OutputFailureReason() const override { return output_.FailureReason(); }
+  bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
+
+ private:
+  ConsoleScreen screen_;
+  ConsoleKeyboard keyboard_;
+  HandleOutput output_;
+  HandleOutput errors_;
+  std::string line_bytes_;
+};
+
+// Keeps what is valid UTF-8 and gives every other byte its glyph's UTF-8,
+// so that the file system gets a name it can hold.
+std::string PipedHostBytes(const std::string& bytes) { return Narrow(Widen(bytes)); }
+
+Text WindowsConsole::ReadKeyboardLine(std::size_t limit) {
+  output_.Flush();
+  ConsoleKeyboard::Line typed = keyboard_.ReadLine(limit);
+  // A line the input's end cut short is not acted on, on the console as on
+  // a terminal; from a pipe the last line counts without its line end.
+  if (typed.ended && keyboard_.is_console()) typed.bytes.clear();
+  Text line = Utf8ToCp437(typed.bytes);
+  if (line.size() > limit) line.resize(limit);
+  std::string host = HostPrefix(typed.bytes, limit);
+  line_bytes_ = HostPathBytes(keyboard_.is_console() ? host : PipedHostBytes(host));
+  if (!keyboard_.is_console()) {
+    // Nothing echoed a piped line: on the console it is shown as typed.
+    output_.Write(output_.is_console() ? line + "\r\n" : Text("\r\n"));
+  } else if (!output_.is_console()) {
+    output_.Write("\r\n");
+  }
+  return line;
+}
+
+void WindowsConsole::ReportError(std::string_view message) {
+  std::string line = ProgramName() + ": ";
+  for (char c : message) {
+    auto byte = static_cast<unsigned char>(c);
+    line += byte < 32 || byte == 127 ? '?' : c;
+  }
+  line += "\r\n";
+  errors_.Write(line);
+  errors_.Flush();
+}
+
+}  // namespace
+
+std::unique_ptr<Console> NewWindowsConsole() { return std::make_unique<WindowsConsole>(); }
+
+void RestoreConsole() {
+  if (WindowsConsole* console = taken.load()) console->Restore();
+}
+
+}  // namespace morvenix
