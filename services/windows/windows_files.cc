@@ -131,6 +131,7 @@ class HandleOutputFile : public OutputFile {
   std::wstring target_;
   std::wstring hidden_;  // empty when the target is written directly
   bool replaces_ = false;
+  DWORD old_attributes_ = 0;
   bool failed_ = false;
   Text reason_;
 };
@@ -182,7 +183,15 @@ bool HandleOutputFile::Begin(const std::wstring& target) {
     handle_ = existing;
     return true;
   }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(existing, &info)) old_attributes_ = info.dwFileAttributes;
   CloseHandle(existing);
+  // Refused as Windows refuses a write into it, also where the opening
+  // passed (an administrator under wine, whose files ignore the attribute).
+  if (old_attributes_ & FILE_ATTRIBUTE_READONLY) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Fail();
+  }
   replaces_ = true;
   return MakeHidden(target);
 }
@@ -191,9 +200,10 @@ bool HandleOutputFile::Commit() {
   if (failed_) return false;
   if (hidden_.empty()) return true;
   if (replaces_ && !FlushFileBuffers(handle_)) return Fail();
-  // The new file becomes visible as an ordinary one.
+  // The new file becomes visible as an ordinary one, or with the old file's
+  // attributes, which ReplaceFileW keeps as well.
   FILE_BASIC_INFO basic{};
-  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  basic.FileAttributes = replaces_ && old_attributes_ != 0 ? old_attributes_ : FILE_ATTRIBUTE_NORMAL;
   SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
