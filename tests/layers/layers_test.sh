@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Checks that the layers stay apart.
 #   layers_test.sh headers SOURCE_DIR
-#     No file of the contract (services/ outside terminal/, sound/, host/ and
-#     testing/), of library/ or of a program (but its main.cc) includes a
+#     No file of the contract (services/ outside terminal/, sound/, host/,
+#     windows/ and testing/), of library/ or of a program (but its main.cc) includes a
 #     header beyond the C++ standard library and the project's own.
 #   layers_test.sh symbols FILE...
-#     No test double is in any of the given programs or libraries.
+#     No test double is in any of the given programs or libraries (read with
+#     $NM, default nm: the Windows build gives its toolchain's).
 set -eu
 
 case "$1" in
@@ -32,7 +33,8 @@ case "$1" in
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/terminal/' -e '^services/sound/' -e '^services/host/' \
-                          -e '^services/testing/' -e '/main\.cc$' | sort); do
+                          -e '^services/windows/' -e '^services/testing/' -e '/main\.cc$' |
+                  sort); do
       for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
         case "$standard" in
           *" $header "*) ;;
@@ -41,7 +43,8 @@ case "$1" in
       done
       for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
         case "$header" in
-          services/terminal/* | services/sound/* | services/host/* | services/testing/*)
+          services/terminal/* | services/sound/* | services/host/* | services/windows/* | \
+          services/testing/*)
             echo "$file includes \"$header\", which is no part of the contract"; status=1 ;;
         esac
       done
@@ -52,7 +55,7 @@ case "$1" in
     shift
     status=0
     for file in "$@"; do
-      found=$(nm -C "$file" 2>/dev/null |
+      found=$(${NM:-nm} -C "$file" 2>/dev/null |
               grep -E 'MemoryConsole|MemoryFileSystem|FixedClock|ToneRecorder' | head -n 3 || true)
       if [ -n "$found" ]; then
         echo "$file holds test doubles:"
