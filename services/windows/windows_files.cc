@@ -141,7 +141,7 @@ bool HandleOutputFile::MakeHidden(const std::wstring& target) {
   // A name no one else picks: the process and a counter with the time.
   static unsigned long counter = GetTickCount();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring name = folder + L"~pex" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    std::wstring name = folder + L"~mvx" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                         std::to_wstring(++counter) + L".tmp";
     Register(name);
     // Others may delete it (the Ctrl-C handler, while this thread writes).

@@ -114,6 +114,8 @@ void ConsoleRun::Type(const std::wstring& characters) {
   }
 }
 
+void ConsoleRun::PressCtrlC() { Press(L'\x03', 'C', 0x2E, LEFT_CTRL_PRESSED); }
+
 DWORD ConsoleRun::InputMode() {
   DWORD mode = 0;
   GetConsoleMode(Input(), &mode);
@@ -127,7 +129,7 @@ WORD ConsoleRun::Attribute() {
 }
 
 ConsoleRun::ConsoleRun(const std::string& program, const std::wstring& tail,
-                       const std::wstring& output_file) {
+                       const std::wstring& output_file, const std::wstring& directory) {
   std::wstring line = L"\"" + WindowsPath(program) + L"\"";
   if (!tail.empty()) line += L" " + tail;
   STARTUPINFOW start{};
@@ -143,8 +145,8 @@ ConsoleRun::ConsoleRun(const std::string& program, const std::wstring& tail,
                        CREATE_ALWAYS, 0, nullptr);
     start.hStdOutput = file;
   }
-  CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
-                 &process_);
+  CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                 directory.empty() ? nullptr : directory.c_str(), &start, &process_);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 

@@ -41,6 +41,8 @@ class ConsoleRun {
   // Writes a key's press and release into the console's input.
   static void Press(wchar_t character, WORD virtual_key, WORD scan, DWORD control = 0);
   static void Type(const std::wstring& characters);
+  // Ctrl-C as typed: the console signals every process attached to it.
+  static void PressCtrlC();
   // The console's input mode and attribute now.
   static DWORD InputMode();
   static WORD Attribute();
@@ -48,7 +50,7 @@ class ConsoleRun {
   // Starts `program` with the command tail `tail`, its standard handles the
   // console's (or standard output into `output_file` when given).
   ConsoleRun(const std::string& program, const std::wstring& tail,
-             const std::wstring& output_file = L"");
+             const std::wstring& output_file = L"", const std::wstring& directory = L"");
   ~ConsoleRun();
   ConsoleRun(const ConsoleRun&) = delete;
   ConsoleRun& operator=(const ConsoleRun&) = delete;
