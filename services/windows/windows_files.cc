@@ -164,8 +164,22 @@ bool HandleOutputFile::MakeHidden(const std::wstring& target) {
   return Fail();
 }
 
+// The full path of `path`, relative to the current folder of its drive:
+// ReplaceFileW needs folders it can name (wine's takes no relative ones).
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length + 1);
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0) return path;
+  full.resize(length);
+  return full;
+}
+
 bool HandleOutputFile::Begin(const std::wstring& target) {
-  target_ = target;
+  target_ = FullPath(target);
   // Opened as `>` opens it, without truncating: this is where a read-only
   // file, a denied one or a folder is refused with the system's words.
   HANDLE existing =
@@ -176,7 +190,7 @@ bool HandleOutputFile::Begin(const std::wstring& target) {
       SetLastError(error);
       return Fail();
     }
-    return MakeHidden(target);
+    return MakeHidden(target_);
   }
   if (GetFileType(existing) != FILE_TYPE_DISK) {
     // NUL, CON, a pipe: written directly, nothing behind it replaced.
@@ -193,7 +207,7 @@ bool HandleOutputFile::Begin(const std::wstring& target) {
     return Fail();
   }
   replaces_ = true;
-  return MakeHidden(target);
+  return MakeHidden(target_);
 }
 
 bool HandleOutputFile::Commit() {

@@ -108,6 +108,24 @@ TEST_F(FilesTest, AReplacementKeepsTheOldFilesAttributes) {
   EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_SYSTEM, 0u);
 }
 
+TEST_F(FilesTest, ARelativeNameIsReplacedInTheCurrentFolder) {
+  Write("rel.txt", "old\r\n");
+  wchar_t found[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, found);
+  ASSERT_TRUE(SetCurrentDirectoryW(Widen(folder_).c_str()));
+  Text reason;
+  auto out = files_->CreatePath("rel.txt", 16, reason);
+  ASSERT_TRUE(out) << reason;
+  std::memcpy(out->buffer(), "new\r\n", 5);
+  out->Submit(5);
+  const bool committed = out->Commit();
+  out.reset();
+  SetCurrentDirectoryW(found);
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(Read("rel.txt"), "new\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"rel.txt"});
+}
+
 TEST_F(FilesTest, TheInputMayBeTheOutput) {
   Write("same.txt", "abcdefghij");
   Text reason;
