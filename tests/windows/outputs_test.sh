@@ -5,12 +5,14 @@
 # the exit status and the files written must be the same. vor runs at fixed
 # instants (faketime for Linux, the test clock's hook for Windows), pex
 # takes its dialogue from a pipe.
-#   outputs_test.sh WINDOWS_VOR WINDOWS_PEX LINUX_VOR LINUX_PEX
+# Neither side has a console or a terminal to draw on (setsid): what the
+# screen would show is dropped, and waits for a key find the input's end.
+#   outputs_test.sh WINDOWS_VOR WINDOWS_PEX WINDOWS_COLORS LINUX_VOR LINUX_PEX LINUX_COLORS
 # Environment: WINE (default wine), WINEPREFIX.
 set -eu
 absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-win_vor=$(absolute "$1") win_pex=$(absolute "$2")
-linux_vor=$(absolute "$3") linux_pex=$(absolute "$4")
+win_vor=$(absolute "$1") win_pex=$(absolute "$2") win_colors=$(absolute "$3")
+linux_vor=$(absolute "$4") linux_pex=$(absolute "$5") linux_colors=$(absolute "$6")
 wine=${WINE:-wine}
 export WINEDEBUG=-all
 scratch=$(mktemp -d)
@@ -31,11 +33,11 @@ compare() {
   done
   linux_status=0 windows_status=0
   (cd "$linux" && printf '%s' "${INPUT:-}" |
-     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$INSTANT" "$linux_program" "$@" \
+     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 setsid -w faketime "$INSTANT" "$linux_program" "$@" \
        >"$scratch/linux.out" 2>"$scratch/linux.err") || linux_status=$?
   # Arguments reach wine's programs in UTF-8, as on Linux.
   (cd "$windows" && printf '%s' "${INPUT:-}" |
-     LC_ALL=C.UTF-8 MORVENIX_TEST_CLOCK=$INSTANT "$wine" "$windows_program" "$@" \
+     LC_ALL=C.UTF-8 MORVENIX_TEST_CLOCK=$INSTANT setsid -w "$wine" "$windows_program" "$@" \
        >"$scratch/windows.out" 2>"$scratch/windows.err") || windows_status=$?
   if ! cmp -s "$scratch/linux.out" "$scratch/windows.out"; then
     echo "FAIL $name: standard output differs (Linux, then Windows):"
@@ -78,6 +80,9 @@ compare "/FILE with a UTF-8 argument" /FILE "@d·@m"
 compare "/FILE with a box in UTF-8" /FILE "┌─┐" yyyymmdd
 compare "ordinary words print an empty line" Hello world
 compare "colour 0 prints" 0 0 0 Backup done mm-dd-yy
+compare "placed text without a console" 14 5 C Backup done mm-dd-yy
+compare "the help pages without a console"
+compare "a colour out of range shows the help" 128 5 5 Hi
 for instant in "1991-06-01 00:00:30" "1991-06-01 00:01:00" "1992-06-01 00:00:30" \
                "1980-01-01 00:00:00" "2031-12-31 23:59:59"; do
   INSTANT=$instant compare "/CLOCK at $instant" /CLOCK
@@ -120,6 +125,9 @@ lines 'MENU.TXT\nout.txt\n\n'; compare "pex finds a name in other letters"
 lines '\n'; compare "pex ends at an empty answer"
 
 unset INPUT
+linux_program=$linux_colors windows_program=$win_colors
+compare "the chart without a console"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures of the comparisons failed"
   exit 1
