@@ -139,6 +139,27 @@ TEST_F(ConsoleInputTest, ARepeatedKeyCountsAsOftenAsItRepeats) {
   EXPECT_EQ(keyboard.PollKey(), 0);
 }
 
+TEST_F(ConsoleInputTest, LinesWithTheConsolesOwnEditingKeep127Characters) {
+  ConsoleKeyboard keyboard;
+  auto type = [&](const std::wstring& text) {
+    for (wchar_t c : text) {
+      const WORD key = c == L'\r' ? VK_RETURN : c == L'\b' ? VK_BACK : 0;
+      Press(c, key, 0);
+      Press(c, key, 0, false);
+    }
+  };
+  type(L"menu.tzt\b\bxt\r");
+  EXPECT_EQ(keyboard.ReadLine(127).bytes, "menu.txt");
+  type(std::wstring(200, L'x') + L"\r" + L"caf\u00E9\r");
+  // The rest of a longer line is read and thrown away, not left as the next.
+  EXPECT_EQ(keyboard.ReadLine(127).bytes, std::string(127, 'x'));
+  EXPECT_EQ(keyboard.ReadLine(127).bytes, "caf\xC3\xA9");
+  // Keys again one at a time afterwards.
+  DWORD mode = 0;
+  GetConsoleMode(input_, &mode);
+  EXPECT_EQ(mode & ENABLE_LINE_INPUT, 0u);
+}
+
 TEST_F(ConsoleInputTest, TheModeIsPutBackAsItWasFound) {
   DWORD found = 0;
   GetConsoleMode(input_, &found);
