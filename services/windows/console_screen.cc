@@ -40,7 +40,7 @@ ConsoleScreen::~ConsoleScreen() {
 }
 
 int ConsoleScreen::Origin() {
-  if (cleared_) return cleared_origin_;
+  if (cleared_) return cleared_origin_ - scrolled_;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   return ReadInfo(handle_, info) ? info.srWindow.Top : 0;
 }
@@ -49,10 +49,8 @@ int ConsoleScreen::Rows() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info)) return 0;
   const int window = info.srWindow.Bottom - info.srWindow.Top + 1;
-  if (!cleared_) return window;
-  // A cleared screen owns its 25 rows even on a shorter window, as far as
-  // the buffer reaches.
-  return std::max<int>(window, std::min<int>(kClearedRows, info.dwSize.Y - cleared_origin_));
+  // A cleared screen owns its 25 rows even on a shorter window.
+  return cleared_ ? std::max(window, kClearedRows) : window;
 }
 
 int ConsoleScreen::CursorRow() {
@@ -89,7 +87,9 @@ void ConsoleScreen::MoveCursor(int row, int column) {
   if (!ReadInfo(handle_, info)) return;
   const int y = row == 0 ? info.dwCursorPosition.Y : Origin() + row - 1;
   const int x = column == 0 ? info.dwCursorPosition.X : column - 1;
-  if (y < 0 || y >= info.dwSize.Y || x < 0 || x >= info.dwSize.X) return;
+  // A row that has scrolled away, or lies below the buffer, is not taken.
+  const int top = cleared_ ? cleared_origin_ : 0;
+  if (y < top || y >= info.dwSize.Y || x < 0 || x >= info.dwSize.X) return;
   SetConsoleCursorPosition(handle_, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
 }
 
@@ -104,7 +104,18 @@ void ConsoleScreen::ShowCursor(bool visible) {
 void ConsoleScreen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info) || bytes.empty()) return;
+  if (cleared_) {
+    // A buffer too short for the cleared screen's rows scrolls up just
+    // enough to show the lowest row written, as a short terminal does.
+    const int last_row = (first_cell + static_cast<int>(bytes.size()) - 1) / Console::kColumns;
+    const int below = Origin() + last_row - (info.dwSize.Y - 1);
+    if (below > 0) {
+      ScrollUp(below);
+      ReadInfo(handle_, info);
+    }
+  }
   const int origin = Origin();
+  const int top = cleared_ ? cleared_origin_ : 0;
   const int width = std::min<int>(Console::kColumns, info.dwSize.X);
   // The PC attribute is the console's: the blink bit shows as a bright
   // background, since the console does not blink.
@@ -120,7 +131,7 @@ void ConsoleScreen::WriteCells(int first_cell, std::string_view bytes, std::uint
         std::min<std::size_t>(bytes.size() - i, static_cast<std::size_t>(Console::kColumns - column));
     const int y = origin + row;
     const int shown = std::min<int>(static_cast<int>(run), width - column);
-    if (y < info.dwSize.Y && shown > 0) {
+    if (y >= top && y < info.dwSize.Y && shown > 0) {
       cells.resize(static_cast<std::size_t>(shown));
       for (int k = 0; k < shown; ++k) {
         cells[static_cast<std::size_t>(k)].Char.UnicodeChar =
@@ -154,7 +165,68 @@ void ConsoleScreen::Clear() {
   }
   cleared_ = true;
   cleared_origin_ = window.Top;
+  scrolled_ = 0;
   SetConsoleCursorPosition(handle_, COORD{0, window.Top});
+}
+
+void ConsoleScreen::BeforePrint(std::string_view text) {
+  if (!cleared_) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ReadInfo(handle_, info)) return;
+  // Where the console's own cursor goes: line feeds, and a wrap at the end
+  // of each row of the buffer.
+  int x = info.dwCursorPosition.X;
+  int y = info.dwCursorPosition.Y;
+  int lowest = y;
+  for (char c : text) {
+    if (c == '\r') {
+      x = 0;
+    } else if (c == '\n') {
+      ++y;
+    } else if (c == '\b') {
+      x = std::max(0, x - 1);
+    } else if (c != '\a' && ++x >= info.dwSize.X) {
+      x = 0;
+      ++y;
+    }
+    lowest = std::max(lowest, y);
+  }
+  const int below = lowest - (info.dwSize.Y - 1);
+  if (below > 0) ScrollUp(below);
+}
+
+void ConsoleScreen::ScrollUp(int rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ReadInfo(handle_, info)) return;
+  const int bottom = info.dwSize.Y - 1;
+  const SHORT right = static_cast<SHORT>(info.dwSize.X - 1);
+  // The rows below the first `rows` move up to the screen's first row, and
+  // the rows they leave are blanked (a destination above the buffer, which
+  // Windows would clip, is refused by wine).
+  const int moved = bottom - cleared_origin_ + 1 - rows;
+  if (moved > 0) {
+    const SMALL_RECT region{0, static_cast<SHORT>(cleared_origin_ + rows), right,
+                            static_cast<SHORT>(bottom)};
+    const SMALL_RECT clip{0, static_cast<SHORT>(cleared_origin_), right,
+                          static_cast<SHORT>(bottom)};
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = 7;
+    ScrollConsoleScreenBufferW(handle_, &region, &clip,
+                               COORD{0, static_cast<SHORT>(cleared_origin_)}, &blank);
+  }
+  const int first_blank = cleared_origin_ + std::max(moved, 0);
+  for (int y = first_blank; y <= bottom; ++y) {
+    DWORD done = 0;
+    const COORD start{0, static_cast<SHORT>(y)};
+    FillConsoleOutputCharacterW(handle_, L' ', static_cast<DWORD>(info.dwSize.X), start, &done);
+    FillConsoleOutputAttribute(handle_, 7, static_cast<DWORD>(info.dwSize.X), start, &done);
+  }
+  scrolled_ += rows;
+  // The cursor goes up with the text it was on.
+  COORD cursor = info.dwCursorPosition;
+  cursor.Y = static_cast<SHORT>(std::max<int>(cleared_origin_, cursor.Y - rows));
+  SetConsoleCursorPosition(handle_, cursor);
 }
 
 void ConsoleScreen::Restore() {

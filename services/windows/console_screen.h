@@ -3,7 +3,9 @@
 // (CONOUT$), its cells written and read with their attributes through the
 // console API. Logical row 1 is the top row of the visible window; once the
 // screen has been cleared it owns 25 rows from there, and on a shorter window
-// the view follows what is written, as on a short terminal. With no console
+// the view follows what is written, as on a short terminal: the window
+// moves down a taller buffer, and a buffer no taller than the window (wine's,
+// Windows Terminal's) scrolls its rows up. With no console
 // every call does nothing and asks nothing.
 #ifndef MORVENIX_SERVICES_WINDOWS_CONSOLE_SCREEN_H_
 #define MORVENIX_SERVICES_WINDOWS_CONSOLE_SCREEN_H_
@@ -41,6 +43,10 @@ class ConsoleScreen {
   void Clear();
   // The rows cell writes may use.
   int Rows();
+  // Before `text` is printed at the cursor: where the cleared screen's rows
+  // fill a buffer that the text would make the console scroll by itself,
+  // they are scrolled here instead, so that their logical rows stay known.
+  void BeforePrint(std::string_view text);
   // The console as it was found: the attribute, a visible cursor.
   void Restore();
 
@@ -49,12 +55,16 @@ class ConsoleScreen {
   int Origin();
   // Brings buffer row `y` into view, moving the window as little as it must.
   void Reveal(int y);
+  // Moves the cleared screen's rows up by `rows` within the buffer.
+  void ScrollUp(int rows);
 
   void* handle_ = nullptr;
   std::uint16_t found_attribute_ = 7;
   unsigned long found_cursor_size_ = 25;
   bool cleared_ = false;
   int cleared_origin_ = 0;
+  // How many of the cleared screen's rows have scrolled off the buffer's top.
+  int scrolled_ = 0;
 };
 
 }  // namespace morvenix

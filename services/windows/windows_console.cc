@@ -76,7 +76,10 @@ class WindowsConsole : public Console {
     output_.Flush();
     screen_.MoveCursor(row, column);
   }
-  bool WriteOutput(std::string_view bytes) override { return output_.Write(bytes); }
+  bool WriteOutput(std::string_view bytes) override {
+    if (output_.is_console()) screen_.BeforePrint(bytes);
+    return output_.Write(bytes);
+  }
   Text ReadKeyboardLine(std::size_t limit) override;
   bool Flush() override { return output_.Flush(); }
   Text OutputFailureReason() const override { return output_.FailureReason(); }

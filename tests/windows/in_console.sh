@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs a command under wine with a console: in a pseudo-terminal of 80 x 25
+# (CONSOLE_ROWS and CONSOLE_COLUMNS, when set, give another size)
 # (script(1)), which wine's console shows its cells on. Standard output and
 # standard error of the command are printed after it has ended (the
 # terminal's own bytes are not); the status is the command's.
@@ -20,7 +21,7 @@ for word in "$@"; do
   quoted="$quoted '$(printf '%s' "$word" | sed "s/'/'\\\\''/g")'"
 done
 status=0
-script -qec "stty rows 25 cols 80; $quoted >'$output' 2>&1" /dev/null <"$scratch/input" >/dev/null ||
+script -qec "stty rows ${CONSOLE_ROWS:-25} cols ${CONSOLE_COLUMNS:-80}; $quoted >'$output' 2>&1" /dev/null <"$scratch/input" >/dev/null ||
   status=$?
 cat "$output"
 exit $status

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/windows/e2e/console_run.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "services/windows/wide_text.h"
@@ -33,7 +34,7 @@ std::string ConsoleScreen::RowText(int row) const { return Narrow(rows[row - 1])
 
 std::string ConsoleScreen::Text() const {
   std::string text;
-  for (int row = 1; row <= kRows; ++row) text += RowText(row) + "|\n";
+  for (int row = 1; row <= height(); ++row) text += RowText(row) + "|\n";
   return text;
 }
 
@@ -66,11 +67,13 @@ ConsoleScreen ConsoleRun::Read() {
   ConsoleScreen screen;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   GetConsoleScreenBufferInfo(Output(), &info);
-  std::vector<CHAR_INFO> cells(kRows * kColumns);
+  const int rows = std::min(kRows, info.srWindow.Bottom - info.srWindow.Top + 1);
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * kColumns));
   SMALL_RECT region{0, info.srWindow.Top, kColumns - 1,
-                    static_cast<SHORT>(info.srWindow.Top + kRows - 1)};
-  ReadConsoleOutputW(Output(), cells.data(), COORD{kColumns, kRows}, COORD{0, 0}, &region);
-  for (int row = 0; row < kRows; ++row) {
+                    static_cast<SHORT>(info.srWindow.Top + rows - 1)};
+  ReadConsoleOutputW(Output(), cells.data(), COORD{kColumns, static_cast<SHORT>(rows)},
+                     COORD{0, 0}, &region);
+  for (int row = 0; row < rows; ++row) {
     std::wstring text;
     std::vector<WORD> colours;
     for (int column = 0; column < kColumns; ++column) {

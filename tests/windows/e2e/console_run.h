@@ -15,14 +15,16 @@
 
 namespace morvenix::testing {
 
-// The visible window's first 25 rows of 80 cells, and the cursor.
+// The visible window's first 25 rows (fewer on a shorter window) of 80
+// cells, and the cursor.
 struct ConsoleScreen {
-  std::vector<std::wstring> rows;         // 25 rows of 80 characters
+  std::vector<std::wstring> rows;         // up to 25 rows of 80 characters
   std::vector<std::vector<WORD>> colours;  // their attributes
   int cursor_row = 0;                     // 1-based, within the window
   int cursor_column = 0;
   bool cursor_visible = false;
 
+  int height() const { return static_cast<int>(rows.size()); }
   // Row `row` (1-based) in UTF-8.
   std::string RowText(int row) const;
   // The whole window as text, for failure messages.

@@ -207,5 +207,65 @@ TEST_F(ConsoleScreensTest, TheChartEveryCellInItsOwnAttribute) {
   ExpectRestored();
 }
 
+// On a window of fewer than 25 rows the help page's prompt on row 25 stays
+// in view: the window moves down a taller buffer (a classic console's), or a
+// buffer no taller than the window (Windows Terminal's) scrolls its rows
+// up, just as far as that needs, as on a short terminal.
+class ShortConsoleTest : public ::testing::TestWithParam<int> {
+ protected:
+  static constexpr int kHeight = 20;
+  void SetUp() override {
+    if (!ConsoleRun::HasConsole()) GTEST_SKIP() << "no console";
+    out_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+    GetConsoleScreenBufferInfo(out_, &found_);
+    ConsoleRun::ClearConsole();
+    SMALL_RECT window{0, 0, 79, kHeight - 1};
+    ASSERT_TRUE(SetConsoleWindowInfo(out_, TRUE, &window));
+    ASSERT_TRUE(SetConsoleScreenBufferSize(out_, COORD{80, static_cast<SHORT>(GetParam())}));
+  }
+  void TearDown() override {
+    if (!out_) return;
+    SetConsoleScreenBufferSize(out_, found_.dwSize);
+    SetConsoleWindowInfo(out_, TRUE, &found_.srWindow);
+    CloseHandle(out_);
+    ConsoleRun::ClearConsole();
+  }
+  HANDLE out_ = nullptr;
+  CONSOLE_SCREEN_BUFFER_INFO found_{};
+};
+
+TEST_P(ShortConsoleTest, TheHelpPagesPromptStaysInView) {
+  ASSERT_EQ(ConsoleRun::Read().height(), kHeight);
+  const int hidden = 25 - kHeight;
+  auto shows = [&](int page) {
+    ConsoleScreen screen = ConsoleRun::Read();
+    for (int row = 1; row <= kHeight; ++row) {
+      if (screen.RowText(row) != Padded(ExpectedHelpRow(page, row + hidden))) return false;
+    }
+    return true;
+  };
+  ConsoleRun vor(VOR_BINARY, L"");
+  ASSERT_TRUE(WaitUntil([&] { return shows(1); })) << ConsoleRun::Read().Text();
+  ConsoleRun::Press(L' ', VK_SPACE, 0x39);
+  ASSERT_TRUE(WaitUntil([&] { return shows(2); })) << ConsoleRun::Read().Text();
+  ConsoleScreen screen = ConsoleRun::Read();
+  for (const Colouring& run : ExpectedColours(2)) {
+    if (run.row <= hidden) continue;
+    for (int column = run.first; column <= run.last; ++column) {
+      EXPECT_EQ(screen.colours[run.row - hidden - 1][column - 1], run.colour)
+          << "row " << run.row << ", column " << column;
+    }
+  }
+  ConsoleRun::Press(L'\x1B', VK_ESCAPE, 0x01);
+  ASSERT_TRUE(vor.WaitForExit());
+  EXPECT_EQ(vor.ExitStatus(), 0u);
+  screen = ConsoleRun::Read();
+  EXPECT_EQ(screen.cursor_row, 23 - hidden);
+  EXPECT_TRUE(screen.cursor_visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, ShortConsoleTest, ::testing::Values(20, 300));
+
 }  // namespace
 }  // namespace morvenix::testing
