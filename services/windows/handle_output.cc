@@ -69,7 +69,9 @@ Text HandleOutput::FailureReason() const {
 }
 
 bool HandleOutput::ReaderLeft() const {
-  return error_ == ERROR_BROKEN_PIPE || error_ == ERROR_NO_DATA;
+  // Windows says "The pipe is being closed", wine "Pipe not connected".
+  return error_ == ERROR_BROKEN_PIPE || error_ == ERROR_NO_DATA ||
+         error_ == ERROR_PIPE_NOT_CONNECTED;
 }
 
 }  // namespace morvenix

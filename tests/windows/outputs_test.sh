@@ -128,6 +128,23 @@ unset INPUT
 linux_program=$linux_colors windows_program=$win_colors
 compare "the chart without a console"
 
+# A reader that has left: status 74 and not a word about it.
+for side in linux windows; do
+  if [ "$side" = linux ]; then program=$linux_vor; else program="$wine $win_vor"; fi
+  # The reader is gone before the line is written.
+  sh -c "(sleep 1; setsid -w $program /FILE a line; echo \$? >'$scratch/$side.status') | true" \
+    2>"$scratch/$side.err"
+done
+if [ "$(cat "$scratch/linux.status")" != "$(cat "$scratch/windows.status")" ] ||
+   [ -s "$scratch/windows.err" ] || [ -s "$scratch/linux.err" ]; then
+  echo "FAIL a closed pipe: status $(cat "$scratch/linux.status") on Linux," \
+       "$(cat "$scratch/windows.status") on Windows"
+  cat "$scratch/linux.err" "$scratch/windows.err"
+  failures=$((failures + 1))
+else
+  echo "ok   a closed pipe (status $(cat "$scratch/linux.status"), no message)"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures of the comparisons failed"
   exit 1
