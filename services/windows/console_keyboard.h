@@ -36,7 +36,7 @@ class ConsoleKeyboard {
   bool WaitForKey();
 
   struct Line {
-    std::string bytes;  // UTF-8 from the console; the bytes as they came from a pipe
+    std::string bytes;   // UTF-8 from the console; the bytes as they came from a pipe
     bool ended = false;  // the input ended before the line did
   };
   // One line with the console's own editing and echo (arrows, F1 to F9,

@@ -127,8 +127,8 @@ void ConsoleScreen::WriteCells(int first_cell, std::string_view bytes, std::uint
     const int cell = first_cell + static_cast<int>(i);
     const int row = cell / Console::kColumns;
     const int column = cell % Console::kColumns;
-    const std::size_t run =
-        std::min<std::size_t>(bytes.size() - i, static_cast<std::size_t>(Console::kColumns - column));
+    const std::size_t run = std::min<std::size_t>(
+        bytes.size() - i, static_cast<std::size_t>(Console::kColumns - column));
     const int y = origin + row;
     const int shown = std::min<int>(static_cast<int>(run), width - column);
     if (y >= top && y < info.dwSize.Y && shown > 0) {
@@ -156,7 +156,8 @@ void ConsoleScreen::Clear() {
   const DWORD width = static_cast<DWORD>(info.dwSize.X);
   // The 25 rows the screen then owns are blank too where the window is
   // shorter.
-  const int last = std::max<int>(window.Bottom, std::min<int>(window.Top + kClearedRows, info.dwSize.Y) - 1);
+  const int last =
+      std::max<int>(window.Bottom, std::min<int>(window.Top + kClearedRows, info.dwSize.Y) - 1);
   for (int y = window.Top; y <= last; ++y) {
     DWORD done = 0;
     const COORD start{0, static_cast<SHORT>(y)};

@@ -97,8 +97,8 @@ std::wstring PrintedGlyphs(std::string_view cp437) {
   wide.reserve(cp437.size());
   for (char c : cp437) {
     const auto byte = static_cast<unsigned char>(c);
-    wide += byte == '\r' || byte == '\n' || byte == '\a' ? static_cast<wchar_t>(byte)
-                                                         : CellGlyph(byte);
+    wide +=
+        byte == '\r' || byte == '\n' || byte == '\a' ? static_cast<wchar_t>(byte) : CellGlyph(byte);
   }
   return wide;
 }

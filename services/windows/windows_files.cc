@@ -94,8 +94,7 @@ class HandleOutputFile : public OutputFile {
     if (hidden_.empty() || failed_) return !failed_;
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
-    if (!SetFileInformationByHandle(handle_, FileAllocationInfo, &allocation,
-                                    sizeof allocation) &&
+    if (!SetFileInformationByHandle(handle_, FileAllocationInfo, &allocation, sizeof allocation) &&
         GetLastError() == ERROR_DISK_FULL) {
       return Fail();
     }
@@ -145,10 +144,9 @@ bool HandleOutputFile::MakeHidden(const std::wstring& target) {
                         std::to_wstring(++counter) + L".tmp";
     Register(name);
     // Others may delete it (the Ctrl-C handler, while this thread writes).
-    HANDLE handle =
-        CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED,
-                    nullptr);
+    HANDLE handle = CreateFileW(
+        name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       handle_ = handle;
       hidden_ = name;
@@ -168,7 +166,8 @@ bool HandleOutputFile::MakeHidden(const std::wstring& target) {
 // ReplaceFileW needs folders it can name (wine's takes no relative ones).
 std::wstring FullPath(const std::wstring& path) {
   std::wstring full(MAX_PATH, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  DWORD length =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length >= full.size()) {
     full.resize(length + 1);
     length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -217,14 +216,15 @@ bool HandleOutputFile::Commit() {
   // The new file becomes visible as an ordinary one, or with the old file's
   // attributes, which ReplaceFileW keeps as well.
   FILE_BASIC_INFO basic{};
-  basic.FileAttributes = replaces_ && old_attributes_ != 0 ? old_attributes_ : FILE_ATTRIBUTE_NORMAL;
+  basic.FileAttributes =
+      replaces_ && old_attributes_ != 0 ? old_attributes_ : FILE_ATTRIBUTE_NORMAL;
   SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
-  const BOOL done =
-      replaces_ ? ReplaceFileW(target_.c_str(), hidden_.c_str(), nullptr,
-                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                : MoveFileExW(hidden_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+  const BOOL done = replaces_
+                        ? ReplaceFileW(target_.c_str(), hidden_.c_str(), nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                        : MoveFileExW(hidden_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
   if (!done) return Fail();
   Unregister(hidden_);
   hidden_.clear();
@@ -264,8 +264,8 @@ std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir
   std::vector<std::string> names;
   const std::wstring pattern = Widen(directory) + L"*";
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                   FindExSearchNameMatch, nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     std::wstring_view name = found.cFileName;
@@ -310,9 +310,7 @@ std::unique_ptr<OutputFile> WindowsFileSystem::CreatePath(const std::string& pat
 
 }  // namespace
 
-std::unique_ptr<FileSystem> NewWindowsFileSystem() {
-  return std::make_unique<WindowsFileSystem>();
-}
+std::unique_ptr<FileSystem> NewWindowsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
 void RemoveUnfinishedFiles() {
   // The thread that writes holds the lock only around a file's creation;

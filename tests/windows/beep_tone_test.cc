@@ -28,8 +28,7 @@ TEST(BeepToneTest, TonesAndRestsInOrder) {
   tone->WaitUnits(100);
   tone->StopTone();
   tone->WaitUnits(50);
-  EXPECT_EQ(recorder.calls,
-            (std::vector<std::string>{"beep 440 101", "beep 440 102", "sleep 51"}));
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"beep 440 101", "beep 440 102", "sleep 51"}));
 }
 
 TEST(BeepToneTest, FractionsOfAMillisecondAddUp) {

@@ -197,9 +197,9 @@ TEST_F(FilesTest, TheExistenceTestByTheDosRules) {
     std::string name;
     Integer exists;
   } cases[] = {
-      {"report.txt", kTrue},  {"REPORT.TXT", kTrue}, {"*.*", kTrue},   {"r*.t?t", kTrue},
-      {"report.*", kTrue},    {"*.doc", kFalse},     {"sub.txt", kFalse}, {"s*.txt", kFalse},
-      {"missing", kFalse},
+      {"report.txt", kTrue}, {"REPORT.TXT", kTrue}, {"*.*", kTrue},
+      {"r*.t?t", kTrue},     {"report.*", kTrue},   {"*.doc", kFalse},
+      {"sub.txt", kFalse},   {"s*.txt", kFalse},    {"missing", kFalse},
   };
   for (const Case& c : cases) {
     // Backslashes as typed on Windows.

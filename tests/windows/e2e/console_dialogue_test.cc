@@ -33,8 +33,8 @@ class ConsoleDialogueTest : public ::testing::Test {
   }
   std::wstring File(const std::wstring& name) const { return folder_ + L"\\" + name; }
   void Write(const std::wstring& name, const std::string& bytes) {
-    HANDLE file = CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD done = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     CloseHandle(file);

@@ -55,8 +55,8 @@ class ScratchFolder {
     return bytes.substr(0, got);
   }
   void Write(const std::wstring& name, const std::string& bytes, LONGLONG size = 0) const {
-    HANDLE file = CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD done = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     if (size > 0) {

@@ -71,8 +71,8 @@ ConsoleScreen ConsoleRun::Read() {
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * kColumns));
   SMALL_RECT region{0, info.srWindow.Top, kColumns - 1,
                     static_cast<SHORT>(info.srWindow.Top + rows - 1)};
-  ReadConsoleOutputW(Output(), cells.data(), COORD{kColumns, static_cast<SHORT>(rows)},
-                     COORD{0, 0}, &region);
+  ReadConsoleOutputW(Output(), cells.data(), COORD{kColumns, static_cast<SHORT>(rows)}, COORD{0, 0},
+                     &region);
   for (int row = 0; row < rows; ++row) {
     std::wstring text;
     std::vector<WORD> colours;
@@ -144,8 +144,8 @@ ConsoleRun::ConsoleRun(const std::string& program, const std::wstring& tail,
   HANDLE file = INVALID_HANDLE_VALUE;
   if (!output_file.empty()) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    file = CreateFileW(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                       CREATE_ALWAYS, 0, nullptr);
+    file = CreateFileW(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       0, nullptr);
     start.hStdOutput = file;
   }
   CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -162,8 +162,7 @@ ConsoleRun::~ConsoleRun() {
 
 bool ConsoleRun::WaitForExit(std::chrono::milliseconds limit) {
   return process_.hProcess &&
-         WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) ==
-             WAIT_OBJECT_0;
+         WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
 }
 
 bool ConsoleRun::Exited() { return WaitForExit(std::chrono::milliseconds(0)); }

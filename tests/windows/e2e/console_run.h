@@ -18,9 +18,9 @@ namespace morvenix::testing {
 // The visible window's first 25 rows (fewer on a shorter window) of 80
 // cells, and the cursor.
 struct ConsoleScreen {
-  std::vector<std::wstring> rows;         // up to 25 rows of 80 characters
+  std::vector<std::wstring> rows;          // up to 25 rows of 80 characters
   std::vector<std::vector<WORD>> colours;  // their attributes
-  int cursor_row = 0;                     // 1-based, within the window
+  int cursor_row = 0;                      // 1-based, within the window
   int cursor_column = 0;
   bool cursor_visible = false;
 

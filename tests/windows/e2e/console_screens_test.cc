@@ -137,9 +137,9 @@ TEST_F(ConsoleScreensTest, PlacedOutputCellsColoursAndTheCursor) {
     SCOPED_TRACE(c.name);
     ConsoleRun::ClearConsole();
     SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), COORD{6, 11});
-    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
+    HANDLE out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(out, &info);
     SetConsoleCursorPosition(out, COORD{6, static_cast<SHORT>(info.srWindow.Top + 11)});
