@@ -46,7 +46,12 @@ bool GlobMatch(std::string_view p, std::string_view n) {
 
 }  // namespace
 
-FileName::FileName(std::string_view text_in) : text(text_in), host(Cp437ToUtf8(text_in)) {}
+FileName::FileName(std::string_view text_in) : text(text_in), host_bytes(Cp437ToUtf8(text_in)) {}
+
+FileName FileName::FromHostPath(std::string host_path) {
+  Text text = Utf8ToCp437(host_path);
+  return FileName(std::move(text), std::move(host_path));
+}
 
 std::string HostPrefix(std::string_view host, std::size_t characters) {
   std::size_t at = 0;

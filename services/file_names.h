@@ -17,17 +17,23 @@ namespace morvenix {
 // gets. A name typed or given as an argument keeps the bytes it arrived in,
 // so that a character code page 437 lacks (shown as "?") still names its own
 // file, and is neither a wildcard nor another file's character.
+// Nothing converts to it by itself: a std::string may hold either code page
+// 437 text or host bytes, and which one it is has to be said.
 struct FileName {
-  // A name the program made, or one whose bytes are not known: the host
-  // bytes are its characters in UTF-8.
-  FileName(std::string_view text_in);  // NOLINT: a text is a name
-  FileName(const char* text_in) : FileName(std::string_view(text_in)) {}         // NOLINT
-  FileName(const std::string& text_in) : FileName(std::string_view(text_in)) {}  // NOLINT
-  FileName(Text text_in, std::string host_in)
-      : text(std::move(text_in)), host(std::move(host_in)) {}
+  // A name the program made, or one whose bytes are not known, given as code
+  // page 437 text: the host bytes are its characters in UTF-8.
+  explicit FileName(std::string_view text_in);
+  // A name whose text and host bytes are both known (a typed line, a part of
+  // the command line).
+  FileName(Text text_in, std::string host_bytes_in)
+      : text(std::move(text_in)), host_bytes(std::move(host_bytes_in)) {}
 
-  Text text;         // code page 437, as shown
-  std::string host;  // the bytes for the file system
+  // A path as the host gives it (an argument, a temporary directory): the
+  // bytes kept as they are, the text decoded from them as UTF-8.
+  static FileName FromHostPath(std::string host_path);
+
+  Text text;               // code page 437, as shown
+  std::string host_bytes;  // the bytes for the file system
 };
 
 // The first `characters` characters of the host bytes `host`, counted as

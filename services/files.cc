@@ -11,7 +11,7 @@ bool HoldsNul(std::string_view name) { return name.find('\0') != std::string_vie
 }  // namespace
 
 std::string FileSystem::PathOf(const FileName& name) {
-  const std::string& exact = name.host;
+  const std::string& exact = name.host_bytes;
   if (HoldsNul(exact)) return std::string();
   if (exact.empty() || KindOf(exact) != PathKind::kMissing) return exact;
   NameParts parts = SplitName(exact);
@@ -24,7 +24,7 @@ std::string FileSystem::PathOf(const FileName& name) {
 }
 
 Integer FileSystem::FileExists(const FileName& name) {
-  const std::string& path = name.host;
+  const std::string& path = name.host_bytes;
   if (path.empty() || HoldsNul(path)) return kFalse;
   NameParts parts = SplitName(path);
   if (parts.last.find_first_of("?*") == std::string_view::npos) {

@@ -118,7 +118,7 @@ void PlanRename(Stamper& stamper) {
   // The new name lives in the old one's directory, spelt as it was given.
   auto in_directory = [&](const Text& name) {
     FileName full(directory + name);
-    full.host = HostPrefix(old_file_name.host, directory.size()) + FileName(name).host;
+    full.host_bytes = HostPrefix(old_file_name.host_bytes, directory.size()) + FileName(name).host_bytes;
     return full;
   };
   Text new_name = base + "." + extension;

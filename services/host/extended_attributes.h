@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "services/host/host_only.h"
+#include "services/host/process_only.h"
 
 namespace morvenix {
 

@@ -5,7 +5,7 @@
 #ifndef MORVENIX_SERVICES_HOST_HOST_H_
 #define MORVENIX_SERVICES_HOST_HOST_H_
 
-#include "services/host/host_only.h"
+#include "services/host/process_only.h"
 #include "services/program.h"
 
 namespace morvenix {

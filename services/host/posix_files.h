@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "services/files.h"
-#include "services/host/host_only.h"
+#include "services/host/process_only.h"
 
 namespace morvenix {
 

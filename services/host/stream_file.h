@@ -15,9 +15,9 @@
 #include <string>
 
 #include "services/files.h"
-#include "services/host/file_descriptor.h"
-#include "services/host/host_error.h"
-#include "services/host/host_only.h"
+#include "services/posix/file_descriptor.h"
+#include "services/posix/host_error.h"
+#include "services/host/process_only.h"
 
 namespace morvenix {
 

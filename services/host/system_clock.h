@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "services/clock.h"
-#include "services/host/host_only.h"
+#include "services/host/process_only.h"
 
 namespace morvenix {
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <numbers>
+#include <type_traits>
 
 #include "services/tone.h"
 
@@ -94,7 +95,10 @@ class AlsaDevice : public SoundDevice {
  public:
   AlsaDevice(const Alsa& alsa, snd_pcm_t* pcm, snd_config_t* configuration)
       : alsa_(alsa), pcm_(pcm), configuration_(configuration) {}
+  // Closes both handles: a copy would close them twice.
   ~AlsaDevice() override;
+  AlsaDevice(const AlsaDevice&) = delete;
+  AlsaDevice& operator=(const AlsaDevice&) = delete;
 
   void Start(int hertz) override { hertz_ = hertz; }
   void Stop() override { hertz_ = 0; }
@@ -119,6 +123,7 @@ class AlsaDevice : public SoundDevice {
   std::int64_t samples_fed_ = 0;
   bool failed_ = false;
 };
+static_assert(!std::is_copy_constructible_v<AlsaDevice> && !std::is_copy_assignable_v<AlsaDevice>);
 
 AlsaDevice::~AlsaDevice() {
   // Let the sound still held in the device play out before closing, which

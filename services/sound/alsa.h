@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "services/host/host_only.h"
+#include "services/sound/sound_only.h"
 #include "services/sound/sound_device.h"
 
 namespace morvenix {

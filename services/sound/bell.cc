@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 
-#include "services/host/file_descriptor.h"
+#include <type_traits>
+
+#include "services/posix/file_descriptor.h"
 
 namespace morvenix {
 namespace {
@@ -30,6 +32,8 @@ class TerminalBell : public SoundDevice {
   bool stopped_ = true;
   bool waited_since_stop_ = false;
 };
+static_assert(!std::is_copy_constructible_v<TerminalBell> &&
+              !std::is_copy_assignable_v<TerminalBell>);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "services/host/host_only.h"
+#include "services/sound/sound_only.h"
 #include "services/sound/sound_device.h"
 #include "services/tone.h"
 

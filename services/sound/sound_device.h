@@ -8,15 +8,20 @@
 #include <functional>
 #include <memory>
 
-#include "services/host/host_only.h"
+#include "services/sound/sound_only.h"
 #include "services/sound/tone_clock.h"
 
 namespace morvenix {
 
-// Failures of the device are its own affair and stay silent.
+// Failures of the device are its own affair and stay silent. A device owns
+// what it sounds through (a descriptor, an ALSA handle) and closes it when
+// destroyed, so it is never copied: one owner, held by its unique_ptr.
 class SoundDevice {
  public:
+  SoundDevice() = default;
   virtual ~SoundDevice() = default;
+  SoundDevice(const SoundDevice&) = delete;
+  SoundDevice& operator=(const SoundDevice&) = delete;
   // Sounds at `hertz` (37 or more) from now on, replacing any tone.
   virtual void Start(int hertz) = 0;
   virtual void Stop() = 0;

@@ -6,8 +6,9 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <type_traits>
 
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 #include "services/tone.h"
 
 namespace morvenix {
@@ -50,6 +51,8 @@ class ConsoleSpeaker : public SoundDevice {
   FileDescriptor fd_;
   int divisor_ = 0;
 };
+static_assert(!std::is_copy_constructible_v<ConsoleSpeaker> &&
+              !std::is_copy_assignable_v<ConsoleSpeaker>);
 
 }  // namespace
 

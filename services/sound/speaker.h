@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "services/host/host_only.h"
+#include "services/sound/sound_only.h"
 #include "services/sound/sound_device.h"
 
 namespace morvenix {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "services/host/host_only.h"
+#include "services/sound/sound_only.h"
 
 namespace morvenix {
 

@@ -3,7 +3,7 @@
 #ifndef MORVENIX_SERVICES_TERMINAL_CELL_POSITION_H_
 #define MORVENIX_SERVICES_TERMINAL_CELL_POSITION_H_
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
 
 namespace morvenix {

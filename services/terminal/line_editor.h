@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 #include "services/text.h"
 
 namespace morvenix {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
-#include "services/host/file_descriptor.h"
-#include "services/host/host_only.h"
+#include "services/posix/file_descriptor.h"
+#include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
 #include "services/terminal/terminal_info.h"
 #include "services/terminal/terminal_keyboard.h"

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 
 namespace morvenix {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/host/host_error.h"
-#include "services/host/host_only.h"
+#include "services/posix/host_error.h"
+#include "services/terminal/terminal_only.h"
 #include "services/terminal/screen.h"
 #include "services/text.h"
 

@@ -13,11 +13,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "services/cp437.h"
 #include "services/file_names.h"
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 #include "services/terminal/line_editor.h"
 #include "services/terminal/progress_note.h"
 #include "services/terminal/screen.h"
@@ -99,6 +100,7 @@ class TerminalConsole : public Console {
   ProgressNote progress_;
   std::string line_bytes_;
 };
+static_assert(!std::is_copy_constructible_v<TerminalConsole>);  // it puts the terminal back
 
 TerminalConsole::TerminalConsole()
     : environment_(ReadTerminalEnvironment()),

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "services/console.h"
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 

@@ -12,7 +12,7 @@
 
 #include <termios.h>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix::terminal_guard {
 

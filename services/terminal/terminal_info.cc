@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 #include "services/text.h"
 
 namespace morvenix {

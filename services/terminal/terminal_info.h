@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 

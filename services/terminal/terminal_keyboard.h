@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "services/host/host_only.h"
+#include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
 #include "services/terminal/key_parser.h"
 

@@ -30,6 +30,11 @@ using testing::ReferenceConversion;
 using testing::TempDir;
 using Failure = ConversionResult::Failure;
 
+// A file of the test's directory, by its host path.
+FileName HostFile(const TempDir& dir, const std::string& name) {
+  return FileName::FromHostPath(dir.File(name));
+}
+
 // Text with CR LF, lone CR and lone LF line ends, box drawings, control
 // codes and one line far longer than any buffer of the tests.
 std::string MixedText() {
@@ -75,8 +80,8 @@ TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
   dir.Write("in.txt", text);
   for (const BufferCase& c : cases) {
     for (LineConverter::Kernel kernel : LineConverter::SupportedKernels()) {
-      ConversionResult result =
-          ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt"), c.buffers, kernel);
+      ConversionResult result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"),
+                                            HostFile(dir, "out.txt"), c.buffers, kernel);
       ASSERT_TRUE(result.ok()) << c.name << ": " << result.reason;
       EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
           << c.name << ", " << LineConverter::KernelName(kernel);
@@ -92,8 +97,8 @@ TEST(ConvertFileTest, ProgressFollowsTheReadsToTheWholeSize) {
   dir.Write("in.txt", text);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
   auto progress = [&](std::uint64_t read, std::uint64_t size) { reports.emplace_back(read, size); };
-  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt"), {1000, 64},
-                          LineConverter::BestKernel(), progress)
+  ASSERT_TRUE(ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "out.txt"),
+                          {1000, 64}, LineConverter::BestKernel(), progress)
                   .ok());
   ASSERT_EQ(reports.size(), (text.size() + 999) / 1000);
   for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -106,7 +111,7 @@ TEST(ConvertFileTest, EmptyInputGivesAnEmptyOutput) {
   TempDir dir;
   dir.Write("in.txt", "");
   dir.Write("out.txt", "old");
-  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt")).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "out.txt")).ok());
   EXPECT_EQ(dir.Read("out.txt"), "");
 }
 
@@ -114,7 +119,9 @@ TEST(ConvertFileTest, InputMayBeTheOutput) {
   TempDir dir;
   std::string text = MixedText();
   dir.Write("same.txt", text);
-  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("same.txt"), dir.File("same.txt"), {64, 64}).ok());
+  ASSERT_TRUE(
+      ConvertFile(HostFiles(), HostFile(dir, "same.txt"), HostFile(dir, "same.txt"), {64, 64})
+          .ok());
   EXPECT_EQ(dir.Read("same.txt"), ReferenceConversion(text));
   EXPECT_EQ(dir.Snapshot().size(), 1u) << "nothing left beside it";
 }
@@ -125,7 +132,7 @@ TEST(ConvertFileTest, ExistingOutputKeepsItsPermissions) {
   for (unsigned mode : {0640u, 0604u, 0755u}) {
     dir.Write("out.txt", "old");
     chmod(dir.File("out.txt").c_str(), mode);
-    ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt")).ok());
+    ASSERT_TRUE(ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "out.txt")).ok());
     EXPECT_EQ(Mode(dir.File("out.txt")), mode) << std::oct << mode;
   }
 }
@@ -134,7 +141,8 @@ TEST(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");
   mode_t mask = umask(022);
-  ConversionResult result = ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("new.txt"));
+  ConversionResult result =
+      ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "new.txt"));
   umask(mask);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(Mode(dir.File("new.txt")), 0644u);
@@ -148,11 +156,12 @@ TEST(ConvertFileTest, OutputThroughASymbolicLinkReplacesItsTarget) {
   std::filesystem::create_symlink("sub/target.txt", dir.File("link.txt"));
   std::filesystem::create_symlink("nowhere.txt", dir.File("dangling.txt"));
 
-  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("link.txt")).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "link.txt")).ok());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
   EXPECT_EQ(dir.Read("sub/target.txt"), "-\r\n");
 
-  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("dangling.txt")).ok());
+  ASSERT_TRUE(
+      ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "dangling.txt")).ok());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.txt")));
   EXPECT_EQ(dir.Read("nowhere.txt"), "-\r\n");
 }
@@ -161,14 +170,15 @@ TEST(ConvertFileTest, NamesDifferingOnlyInCaseMeanTheFile) {
   TempDir dir;
   dir.Write("In.Txt", "\xcd");
   dir.Write("OUT.TXT", "old");
-  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt")).ok());
+  ASSERT_TRUE(ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "out.txt")).ok());
   EXPECT_EQ(dir.Read("OUT.TXT"), "=\r\n");
 }
 
 TEST(ConvertFileTest, AnOutputThatIsNoRegularFileIsWrittenDirectly) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");
-  ASSERT_TRUE(ConvertFile(HostFiles(), dir.File("in.txt"), "/dev/null").ok());
+  ASSERT_TRUE(
+      ConvertFile(HostFiles(), HostFile(dir, "in.txt"), FileName::FromHostPath("/dev/null")).ok());
   struct stat st {};
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -199,7 +209,8 @@ TEST(ConvertFileTest, FailuresLeaveTheOldOutput) {
     dir.Write("out.txt", "old");
     std::filesystem::create_directory(dir.File("dir"));
     auto before = dir.Snapshot();
-    ConversionResult result = ConvertFile(HostFiles(), dir.File(c.input), dir.File(c.output));
+    ConversionResult result =
+        ConvertFile(HostFiles(), HostFile(dir, c.input), HostFile(dir, c.output));
     EXPECT_EQ(result.failure, c.failure) << c.name;
     EXPECT_EQ(result.reason, c.reason) << c.name;
     EXPECT_EQ(dir.Snapshot(), before) << c.name;
@@ -215,7 +226,7 @@ TEST(ConvertFileTest, ReadOnlyDirectoryLeavesTheOldOutput) {
   ConversionResult result;
   {
     PermissionsObeyed obeyed;
-    result = ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("ro/out.txt"));
+    result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "ro/out.txt"));
   }
   EXPECT_EQ(result.failure, Failure::kOutput);
   EXPECT_EQ(result.reason, "Permission denied");
@@ -234,7 +245,8 @@ TEST(ConvertFileTest, FullDiskMidwayLeavesTheOldOutput) {
   ConversionResult result;
   {
     FileSizeLimit limit(1 << 20);
-    result = ConvertFile(HostFiles(), dir.File("in.txt"), dir.File("out.txt"), {1 << 18, 1 << 18});
+    result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "out.txt"),
+                         {1 << 18, 1 << 18});
   }
   EXPECT_EQ(result.failure, Failure::kOutput);
   EXPECT_EQ(result.reason, "File too large");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "services/cp437.h"
 #include "services/host/posix_files.h"
 #include "services/testing/fixed_clock.h"
 #include "services/testing/memory_console.h"
@@ -45,7 +46,11 @@ struct PexRun {
   Context context{console, clock, tone, *files};
   int status = -1;
 
+  // A file of the scratch directory by its host path.
   std::string Path(const std::string& name) const { return dir.File(name); }
+  // The same file as a person types its name: the code page 437 text of its
+  // path (the scratch directory's characters are ones code page 437 has).
+  std::string Typed(const std::string& name) const { return Utf8ToCp437(Path(name)); }
   // Types a name and Enter.
   void Line(const std::string& text) {
     console.Type(text);
@@ -68,7 +73,7 @@ TEST(PexTest, EmptyFirstAnswerEndsAtOnce) {
 TEST(PexTest, ConvertsChirpsAndAsksAgain) {
   PexRun run;
   run.dir.Write("in.txt", "\xda\xc4\xbf\r\n\xc0\xc4\xd9");
-  std::string in = run.Path("in.txt"), out = run.Path("out.txt");
+  std::string in = run.Typed("in.txt"), out = run.Typed("out.txt");
   int working_row = 0;
   run.Line(in);
   run.Line(out);
@@ -109,7 +114,7 @@ TEST(PexTest, OverwriteQuestion) {
     PexRun run;
     run.dir.Write("in.txt", "\xcd");
     run.dir.Write("out.txt", "old");
-    std::string in = run.Path("in.txt"), out = run.Path("out.txt");
+    std::string in = run.Typed("in.txt"), out = run.Typed("out.txt");
     run.Line(in);
     run.Line(out);
     for (int key : c.keys) run.console.Type({key});
@@ -130,13 +135,13 @@ TEST(PexTest, AfterTryAgainTheInputIsCheckedAgain) {
   PexRun run;
   run.dir.Write("in.txt", "a");
   run.dir.Write("out.txt", "old");
-  std::string in = run.Path("in.txt"), out = run.Path("out.txt"), other = run.Path("other.txt");
+  std::string in = run.Typed("in.txt"), out = run.Typed("out.txt"), other = run.Typed("other.txt");
   run.Line(in);
   run.Line(out);
   bool removed = false;
   run.console.set_on_wait([&](MemoryConsole& c) {
     if (removed) return;
-    removed = std::filesystem::remove(in);
+    removed = std::filesystem::remove(run.Path("in.txt"));
     c.Type({'T'});
     c.Type(other);
     c.Type({keys::kEnter, keys::kEnter});
@@ -144,12 +149,12 @@ TEST(PexTest, AfterTryAgainTheInputIsCheckedAgain) {
   run.Run();
   EXPECT_EQ(run.console.output(), Title() + AskInput() + AskOutput() + Exists(out, "T") +
                                       AskOutput() + Missing(in) + AskInput());
-  EXPECT_FALSE(std::filesystem::exists(other));
+  EXPECT_FALSE(std::filesystem::exists(run.Path("other.txt")));
 }
 
 TEST(PexTest, MissingInputAsksBothNamesAgain) {
   PexRun run;
-  std::string missing = run.Path("missing.txt"), out = run.Path("out.txt");
+  std::string missing = run.Typed("missing.txt"), out = run.Typed("out.txt");
   run.Line(missing);
   run.Line(out);
   run.Line(" /T");  // a leading blank makes it a name
@@ -158,13 +163,13 @@ TEST(PexTest, MissingInputAsksBothNamesAgain) {
   run.Run();
   EXPECT_EQ(run.console.output(), Title() + AskInput() + AskOutput() + Missing(missing) +
                                       AskInput() + AskOutput() + Missing(" /T") + AskInput());
-  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(run.Path("out.txt")));
 }
 
 TEST(PexTest, EmptyOutputNameEnds) {
   PexRun run;
   run.dir.Write("in.txt", "a");
-  run.Line(run.Path("in.txt"));
+  run.Line(run.Typed("in.txt"));
   run.Line("");
   run.Run();
   EXPECT_EQ(run.status, 0);
@@ -207,7 +212,7 @@ TEST(PexTest, TableScreenThenTheTitleOnAClearedScreen) {
 // check the names (here the input is missing) instead of showing the table.
 TEST(PexTest, TableCommandAtTheSecondPromptIsAName) {
   PexRun run;
-  std::string missing = run.Path("missing.txt");
+  std::string missing = run.Typed("missing.txt");
   run.Line(missing);
   run.Line("/T");
   run.Line("");
@@ -235,7 +240,7 @@ TEST(PexTest, FailedConversionSaysWhyAndGoesOn) {
   for (const FailureCase& c : cases) {
     PexRun run;
     run.dir.Write("in.txt", "a");
-    std::string in = run.Path(c.input), out = run.Path(c.output);
+    std::string in = run.Typed(c.input), out = run.Typed(c.output);
     run.Line(in);
     run.Line(out);
     run.Line("");
@@ -335,8 +340,8 @@ TEST(PexTest, EachConversionChirpsTheSame) {
   PexRun run;
   run.dir.Write("in.txt", "a");
   for (const char* out : {"one.txt", "two.txt"}) {
-    run.Line(run.Path("in.txt"));
-    run.Line(run.Path(out));
+    run.Line(run.Typed("in.txt"));
+    run.Line(run.Typed(out));
   }
   run.Line("");
   run.Run();

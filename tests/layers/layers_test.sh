@@ -2,9 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Checks that the layers stay apart.
 #   layers_test.sh headers SOURCE_DIR
-#     No file of the contract (services/ outside terminal/, sound/, host/,
-#     windows/ and testing/), of library/ or of a program (but its main.cc) includes a
+#     No file of the contract (services/ outside posix/, terminal/, sound/,
+#     host/, windows/ and testing/), of library/ or of a program (but its main.cc) includes a
 #     header beyond the C++ standard library and the project's own.
+#   layers_test.sh order SOURCE_DIR
+#     The host layers keep their order: the base (services/posix) includes no
+#     other host layer, terminal and sound include only the base, the Windows
+#     host (services/windows) none of the Linux ones, and nothing outside
+#     services/host includes it but a program's main.cc and, for RunOnHost's
+#     declaration, the Windows process. Every header
+#     of a host layer includes its layer's guard, so that the compiler stops
+#     a wrong include too (the layers.*_includes_* tests).
 #   layers_test.sh symbols FILE...
 #     No test double is in any of the given programs or libraries (read with
 #     $NM, default nm: the Windows build gives its toolchain's).
@@ -32,9 +40,9 @@ case "$1" in
     standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h cpuid.h sys/auxv.h "
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
-                  grep -v -e '^services/terminal/' -e '^services/sound/' -e '^services/host/' \
-                          -e '^services/windows/' -e '^services/testing/' -e '/main\.cc$' |
-                  sort); do
+                  grep -v -e '^services/posix/' -e '^services/terminal/' -e '^services/sound/' \
+                          -e '^services/host/' -e '^services/windows/' \
+                          -e '^services/testing/' -e '/main\.cc$' | sort); do
       for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
         case "$standard" in
           *" $header "*) ;;
@@ -43,11 +51,56 @@ case "$1" in
       done
       for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
         case "$header" in
-          services/terminal/* | services/sound/* | services/host/* | services/windows/* | \
+          services/posix/* | services/terminal/* | services/sound/* | services/host/* | \
+          services/windows/* | \
           services/testing/*)
             echo "$file includes \"$header\", which is no part of the contract"; status=1 ;;
         esac
       done
+    done
+    exit $status
+    ;;
+  order)
+    cd "$2"
+    status=0
+    # Each host layer, its headers' guard and the host layers it must not
+    # include.
+    while read -r layer guard forbidden; do
+      for file in $(find "services/$layer" -name '*.h' -o -name '*.cc' | sort); do
+        for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+          for other in $forbidden; do
+            case "$header" in
+              "services/$other/"*)
+                echo "$file includes \"$header\": $layer stands on no $other"; status=1 ;;
+            esac
+          done
+        done
+        case "$file" in
+          "services/$guard") ;;
+          *.h) grep -q "^#include \"services/$guard\"" "$file" ||
+                 { echo "$file does not include its layer's guard services/$guard"; status=1; } ;;
+        esac
+      done
+    done <<LAYERS
+posix posix/host_only.h terminal sound host
+terminal terminal/terminal_only.h sound host
+sound sound/sound_only.h terminal host
+host host/process_only.h
+windows windows/windows_only.h posix terminal sound
+LAYERS
+    # The Windows process (windows_host.cc) gives RunOnHost of services/host/host.h
+    # for Windows, and includes only that header of it.
+    for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
+                  grep -v -e '^services/host/' -e '/main\.cc$' | sort); do
+      if [ "$file" = services/windows/windows_host.cc ]; then
+        if grep '^#include "services/host/' "$file" | grep -qv '"services/host/host.h"'; then
+          echo "$file includes more of services/host/ than host.h"; status=1
+        fi
+        continue
+      fi
+      if grep -q '^#include "services/host/' "$file"; then
+        echo "$file includes services/host/, which only a program's main.cc may"; status=1
+      fi
     done
     exit $status
     ;;
@@ -66,7 +119,7 @@ case "$1" in
     exit $status
     ;;
   *)
-    echo "usage: layers_test.sh headers SOURCE_DIR | symbols FILE..." >&2
+    echo "usage: layers_test.sh headers|order SOURCE_DIR | symbols FILE..." >&2
     exit 2
     ;;
 esac

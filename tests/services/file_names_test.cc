@@ -3,10 +3,43 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <type_traits>
+
 #include "services/testing/memory_files.h"
 
 namespace morvenix {
 namespace {
+
+// A string may hold code page 437 text or host bytes: a name is made from one
+// only when the code says which.
+static_assert(!std::is_convertible_v<std::string, FileName>);
+static_assert(!std::is_convertible_v<std::string_view, FileName>);
+static_assert(!std::is_convertible_v<const char*, FileName>);
+
+// Text is code page 437, and its host bytes are that text in UTF-8; a host
+// path keeps its bytes, and its text is what they decode to: "?" for a
+// character code page 437 lacks, a byte that is no UTF-8 as it is.
+TEST(FileNameTest, TextAndHostPathsEachKeepTheirOwnSide) {
+  struct Case {
+    const char* name;
+    FileName file_name;
+    std::string_view text;
+    std::string_view host_bytes;
+  } const cases[] = {
+      {"text", FileName("caf\x82.txt"), "caf\x82.txt", "caf\u00e9.txt"},
+      {"host path", FileName::FromHostPath("/tmp/\u00fc/caf\u00e9.txt"), "/tmp/\x81/caf\x82.txt",
+       "/tmp/\u00fc/caf\u00e9.txt"},
+      {"host path with a character code page 437 lacks", FileName::FromHostPath("\u603b.txt"),
+       "?.txt", "\u603b.txt"},
+      {"host path that is no UTF-8", FileName::FromHostPath("a\xff.txt"), "a\xff.txt", "a\xff.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.file_name.text, c.text) << c.name;
+    EXPECT_EQ(c.file_name.host_bytes, c.host_bytes) << c.name;
+  }
+}
 
 TEST(SplitNameTest, DirectoryKeepsItsLastSlash) {
   struct Case {
@@ -85,8 +118,8 @@ TEST(FileSystemRulesTest, ExistenceCaseRuleAndWildcards) {
       {"*.dir", kFalse, "*.dir"},    {"", kFalse, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(files.FileExists(c.name), c.exists) << c.name;
-    EXPECT_EQ(files.PathOf(c.name), c.path) << c.name;
+    EXPECT_EQ(files.FileExists(FileName(c.name)), c.exists) << c.name;
+    EXPECT_EQ(files.PathOf(FileName(c.name)), c.path) << c.name;
   }
 }
 

@@ -15,6 +15,15 @@ using testing::TempDir;
 class FilesTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return dir_.File(name); }
+  // A file of the test's directory by its host path.
+  FileName Host(const std::string& name) const { return FileName::FromHostPath(Path(name)); }
+  // A file of the test's directory by a code page 437 name, as a program
+  // made it: the name's host bytes are its UTF-8, the directory's its own.
+  FileName Cp437Name(const std::string& cp437_name) const {
+    FileName name(cp437_name);
+    return FileName(FileName::FromHostPath(Path("")).text + name.text,
+                    Path("") + name.host_bytes);
+  }
   TempDir dir_;
   std::unique_ptr<FileSystem> files_ = NewPosixFileSystem();
 };
@@ -41,15 +50,15 @@ TEST_F(FilesTest, FileExistsFollowsDosRules) {
       {"no such extension", "*.BAK", kFalse},
       {"missing", "MISSING.TXT", kFalse},
   };
-  for (const Case& c : cases) EXPECT_EQ(files_->FileExists(Path(c.file)), c.exists) << c.name;
-  EXPECT_EQ(files_->FileExists(""), kFalse);
-  EXPECT_EQ(files_->FileExists(Path("nowhere/x")), kFalse);
+  for (const Case& c : cases) EXPECT_EQ(files_->FileExists(Host(c.file)), c.exists) << c.name;
+  EXPECT_EQ(files_->FileExists(FileName("")), kFalse);
+  EXPECT_EQ(files_->FileExists(Host("nowhere/x")), kFalse);
 }
 
 TEST_F(FilesTest, NamesAreCodePage437OnTheWayIn) {
   dir_.Write("caf\u00e9.txt", "x");
-  EXPECT_EQ(files_->FileExists(Path("caf\x82.txt")), kTrue);
-  EXPECT_EQ(files_->FileExists(Path("CAF\x82.TXT")), kTrue);
+  EXPECT_EQ(files_->FileExists(Cp437Name("caf\x82.txt")), kTrue);
+  EXPECT_EQ(files_->FileExists(Cp437Name("CAF\x82.TXT")), kTrue);
 }
 
 // A name keeps its own bytes: two names that both show as "??.txt" are two
@@ -76,9 +85,9 @@ TEST_F(FilesTest, NamesWithCharactersCodePage437LacksNameOnlyTheirOwnFile) {
 TEST_F(FilesTest, CaseRulePicksTheFirstInByteOrder) {
   dir_.Write("b.TXT", "second");
   dir_.Write("B.txt", "first");
-  EXPECT_EQ(files_->PathOf(Path("b.txt")), Path("B.txt"));
+  EXPECT_EQ(files_->PathOf(Host("b.txt")), Path("B.txt"));
   Text reason;
-  auto input = files_->OpenInput(Path("B.TXT"), 64, reason);
+  auto input = files_->OpenInput(Host("B.TXT"), 64, reason);
   ASSERT_NE(input, nullptr);
   std::string_view piece;
   ASSERT_TRUE(input->Next(piece));
@@ -100,14 +109,14 @@ TEST_F(FilesTest, NameWithNulNamesNoFile) {
       {"NUL before a wildcard", Path("R*") + std::string(1, '\0')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(files_->FileExists(c.file), kFalse) << c.name;
-    EXPECT_EQ(files_->PathOf(c.file), "") << c.name;
+    EXPECT_EQ(files_->FileExists(FileName::FromHostPath(c.file)), kFalse) << c.name;
+    EXPECT_EQ(files_->PathOf(FileName::FromHostPath(c.file)), "") << c.name;
   }
 
   Text reason;
-  EXPECT_EQ(files_->OpenInput(with_nul, 64, reason), nullptr);
+  EXPECT_EQ(files_->OpenInput(FileName::FromHostPath(with_nul), 64, reason), nullptr);
   EXPECT_EQ(reason, "No such file or directory");
-  EXPECT_EQ(files_->CreateOutput(with_nul, 64, reason), nullptr);
+  EXPECT_EQ(files_->CreateOutput(FileName::FromHostPath(with_nul), 64, reason), nullptr);
   EXPECT_EQ(dir_.Read("REPORT.TXT"), "kept") << "the file before the NUL is not replaced";
   EXPECT_EQ(dir_.Snapshot().size(), 1u) << "nothing created beside it";
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "services/host/file_descriptor.h"
+#include "services/posix/file_descriptor.h"
 
 #include <errno.h>
 #include <poll.h>

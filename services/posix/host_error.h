@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // How the host layers carry the failure of a system call: its errno value,
 // put into words in one place.
-#ifndef MORVENIX_SERVICES_HOST_HOST_ERROR_H_
-#define MORVENIX_SERVICES_HOST_HOST_ERROR_H_
+#ifndef MORVENIX_SERVICES_POSIX_HOST_ERROR_H_
+#define MORVENIX_SERVICES_POSIX_HOST_ERROR_H_
 
-#include "services/host/host_only.h"
+#include "services/posix/host_only.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -23,4 +23,4 @@ struct HostError {
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_SERVICES_HOST_HOST_ERROR_H_
+#endif  // MORVENIX_SERVICES_POSIX_HOST_ERROR_H_

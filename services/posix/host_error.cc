@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "services/host/host_error.h"
+#include "services/posix/host_error.h"
 
 #include <errno.h>
 #include <string.h>

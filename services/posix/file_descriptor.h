@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // An open file descriptor with one owner, and writes that go all the way.
-#ifndef MORVENIX_SERVICES_HOST_FILE_DESCRIPTOR_H_
-#define MORVENIX_SERVICES_HOST_FILE_DESCRIPTOR_H_
+#ifndef MORVENIX_SERVICES_POSIX_FILE_DESCRIPTOR_H_
+#define MORVENIX_SERVICES_POSIX_FILE_DESCRIPTOR_H_
 
 #include <string_view>
 #include <utility>
 
-#include "services/host/host_error.h"
-#include "services/host/host_only.h"
+#include "services/posix/host_error.h"
+#include "services/posix/host_only.h"
 
 namespace morvenix {
 
@@ -45,4 +45,4 @@ HostError WriteAll(int fd, std::string_view bytes);
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_SERVICES_HOST_FILE_DESCRIPTOR_H_
+#endif  // MORVENIX_SERVICES_POSIX_FILE_DESCRIPTOR_H_
