@@ -171,6 +171,44 @@ TEST_F(ConsoleScreensTest, PlacedOutputCellsColoursAndTheCursor) {
   SetEnvironmentVariableW(L"MORVENIX_TEST_CLOCK", nullptr);
 }
 
+// Cells go to the console, never to standard output: a redirected output
+// gets the printed bytes alone and the screen the placed cells alone.
+TEST_F(ConsoleScreensTest, RedirectedOutputKeepsCellsOnTheScreen) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring file =
+      std::wstring(temp) + L"mvx-out" + std::to_wstring(GetCurrentProcessId());
+  auto read = [&] {
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes(256, '\0');
+    DWORD got = 0;
+    ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(handle);
+    return bytes.substr(0, got);
+  };
+  SetEnvironmentVariableW(L"MORVENIX_TEST_CLOCK", L"1992-03-05 14:07:09");
+  {
+    ConsoleRun vor(VOR_CLOCK_BINARY, L"14 5 C Backup done mm-dd-yy", file);
+    ASSERT_TRUE(vor.WaitForExit());
+  }
+  ConsoleScreen screen = ConsoleRun::Read();
+  EXPECT_EQ(screen.RowText(5), Padded(std::string(29, ' ') + "Backup done 03-05-92"));
+  EXPECT_EQ(screen.colours[4][29], 14);
+  EXPECT_EQ(read(), "");
+  ConsoleRun::ClearConsole();
+  {
+    ConsoleRun vor(VOR_CLOCK_BINARY, L"0 0 0 Backup done mm-dd-yy", file);
+    ASSERT_TRUE(vor.WaitForExit());
+  }
+  SetEnvironmentVariableW(L"MORVENIX_TEST_CLOCK", nullptr);
+  EXPECT_EQ(read(), "Backup done 03-05-92\r\n");
+  screen = ConsoleRun::Read();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), Padded("")) << row;
+  DeleteFileW(file.c_str());
+  ExpectRestored();
+}
+
 bool ShowsChart(const ConsoleScreen& screen) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
