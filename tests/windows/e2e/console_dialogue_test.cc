@@ -91,8 +91,8 @@ TEST_F(ConsoleDialogueTest, TheOverwriteQuestionTakesOneKey) {
   for (wchar_t key : {L'T', L'O'}) {
     ConsoleRun::ClearConsole();
     ConsoleRun pex(PEX_BINARY, L"", L"", folder_);
-    // Each answer once its prompt is there: wine's console echoes keys
-    // written ahead of a read where the cursor happens to be.
+    // Each answer once its prompt is there, so that a failure shows where
+    // the dialogue stopped.
     ASSERT_TRUE(WaitUntil([] { return Shows(" File to Convert [or /T]: "); }));
     ConsoleRun::Type(L"menu.txt\r");
     ASSERT_TRUE(WaitUntil([] { return Shows(" File to Save to: "); }));
