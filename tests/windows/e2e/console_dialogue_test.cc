@@ -86,6 +86,18 @@ TEST_F(ConsoleDialogueTest, TypedAnswersConvertTheFile) {
   EXPECT_TRUE(Shows(" File to Save to: menu.asc")) << ConsoleRun::Read().Text();
 }
 
+TEST_F(ConsoleDialogueTest, AnswersTypedBeforeTheProgramStartsAreTakenInOrder) {
+  ConsoleRun::Type(L"menu.txt\rmenu.asc\r");
+  ConsoleRun pex(PEX_BINARY, L"", L"", folder_);
+  ASSERT_TRUE(WaitUntil([] { return Count("File to Convert [or /T]: ") == 2; }))
+      << ConsoleRun::Read().Text();
+  ConsoleRun::Type(L"\r");
+  ASSERT_TRUE(pex.WaitForExit()) << ConsoleRun::Read().Text();
+  EXPECT_EQ(Read(L"menu.asc"), ReferenceConversion(kMenu));
+  EXPECT_TRUE(Shows(" File to Convert [or /T]: menu.txt")) << ConsoleRun::Read().Text();
+  EXPECT_TRUE(Shows(" File to Save to: menu.asc")) << ConsoleRun::Read().Text();
+}
+
 TEST_F(ConsoleDialogueTest, TheOverwriteQuestionTakesOneKey) {
   Write(L"menu.asc", "keep\r\n");
   for (wchar_t key : {L'T', L'O'}) {
