@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "services/console.h"
@@ -228,6 +229,21 @@ void ConsoleScreen::ScrollUp(int rows) {
   COORD cursor = info.dwCursorPosition;
   cursor.Y = static_cast<SHORT>(std::max<int>(cleared_origin_, cursor.Y - rows));
   SetConsoleCursorPosition(handle_, cursor);
+}
+
+void ConsoleScreen::ShowAtCursor(std::string_view text) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ReadInfo(handle_, info)) return;
+  const int room = info.dwSize.X - info.dwCursorPosition.X;
+  std::wstring glyphs;
+  for (char c : text.substr(0, static_cast<std::size_t>(std::max(room, 0)))) {
+    glyphs += CellGlyph(static_cast<unsigned char>(c));
+  }
+  DWORD done = 0;
+  WriteConsoleOutputCharacterW(handle_, glyphs.data(), static_cast<DWORD>(glyphs.size()),
+                               info.dwCursorPosition, &done);
+  FillConsoleOutputAttribute(handle_, info.wAttributes, static_cast<DWORD>(glyphs.size()),
+                             info.dwCursorPosition, &done);
 }
 
 void ConsoleScreen::Restore() {

@@ -47,6 +47,9 @@ class ConsoleScreen {
   // fill a buffer that the text would make the console scroll by itself,
   // they are scrolled here instead, so that their logical rows stay known.
   void BeforePrint(std::string_view text);
+  // `text` in the cells from the cursor on, in the console's current
+  // attribute; the cursor stays where it is.
+  void ShowAtCursor(std::string_view text);
   // The console as it was found: the attribute, a visible cursor.
   void Restore();
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -64,6 +65,12 @@ class WindowsConsole : public Console {
   }
   void ReportError(std::string_view message) override;
   bool KeyboardIsTerminal() override { return keyboard_.is_console(); }
+  void StartProgress() override {
+    progress_started_ = GetTickCount64();
+    progress_shown_ = 0;
+    progress_percent_ = -1;
+  }
+  void ShowProgress(int percent) override;
   std::string LineHostBytes() const override { return line_bytes_; }
 
  protected:
@@ -91,7 +98,29 @@ class WindowsConsole : public Console {
   HandleOutput output_;
   HandleOutput errors_;
   std::string line_bytes_;
+  ULONGLONG progress_started_ = 0;
+  ULONGLONG progress_shown_ = 0;
+  int progress_percent_ = -1;
 };
+
+// As on a Linux terminal: only where a person watches (keyboard and output
+// both the console), from half a second into the work, at most four times
+// a second, and the cursor stays where it is, for the next text to cover.
+void WindowsConsole::ShowProgress(int percent) {
+  constexpr ULONGLONG kFirstAfterMs = 500;
+  constexpr ULONGLONG kEveryMs = 250;
+  if (!keyboard_.is_console() || !output_.is_console() || !screen_.is_open()) return;
+  const ULONGLONG now = GetTickCount64();
+  if (progress_started_ == 0 || now - progress_started_ < kFirstAfterMs) return;
+  if (progress_shown_ != 0 && now - progress_shown_ < kEveryMs) return;
+  percent = std::clamp(percent, 0, 100);
+  if (percent == progress_percent_) return;
+  progress_shown_ = now;
+  progress_percent_ = percent;
+  const std::string figure = std::to_string(percent);
+  output_.Flush();
+  screen_.ShowAtCursor(std::string(4 - figure.size(), ' ') + figure + "%");
+}
 
 // Keeps what is valid UTF-8 and gives every other byte its glyph's UTF-8,
 // so that the file system gets a name it can hold.

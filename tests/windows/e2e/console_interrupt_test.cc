@@ -89,6 +89,13 @@ TEST(ConsoleInterruptTest, CtrlCInAConversionLeavesTheOldFileAndNoOther) {
   ConsoleRun::Type(L"O");
   auto hidden = [&] { return folder.Entries().size() == 3; };
   ASSERT_TRUE(WaitUntil(hidden)) << ConsoleRun::Read().Text();
+  // A person watching is shown how far the conversion has come, after the
+  // cursor ("  3%").
+  ASSERT_TRUE(WaitUntil([] {
+    std::string screen = ConsoleRun::Read().Text();
+    std::size_t working = screen.find(" > Working");
+    return working != std::string::npos && screen.find('%', working) != std::string::npos;
+  })) << ConsoleRun::Read().Text();
   ConsoleRun::PressCtrlC();
   ASSERT_TRUE(pex.WaitForExit()) << ConsoleRun::Read().Text();
   EXPECT_EQ(pex.ExitStatus(), kInterrupted);
