@@ -2,7 +2,11 @@
 # The Windows programs for users: a zip of vor.exe, pex.exe and colors.exe
 # with their manual pages as text, a short README-windows.txt and the
 # licence, all with CR LF line ends (`cmake --build <dir> --target zip`).
-find_program(MORVENIX_MANDOC mandoc REQUIRED)
+find_program(MORVENIX_MANDOC mandoc)
+if(NOT MORVENIX_MANDOC)
+  message(STATUS "No mandoc: the zip for users, with the pages as text, is not made")
+  return()
+endif()
 set(morvenix_zip_folder ${PROJECT_BINARY_DIR}/zip/morvenix-${PROJECT_VERSION}-windows)
 set(morvenix_zip ${PROJECT_BINARY_DIR}/morvenix-${PROJECT_VERSION}-windows.zip)
 set(morvenix_zip_files)
