@@ -10,9 +10,16 @@ endif()
 set(morvenix_zip_folder ${PROJECT_BINARY_DIR}/zip/morvenix-${PROJECT_VERSION}-windows)
 set(morvenix_zip ${PROJECT_BINARY_DIR}/morvenix-${PROJECT_VERSION}-windows.zip)
 set(morvenix_zip_files)
+# The programs without the debugging sections of the static runtime.
+set(morvenix_zip_strip)
+if(CMAKE_STRIP)
+  set(morvenix_zip_strip COMMAND ${CMAKE_STRIP} --strip-debug)
+endif()
 foreach(program vor pex colors)
-  add_custom_command(OUTPUT ${morvenix_zip_folder}/${program}.exe
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${morvenix_zip_folder}/${program}.exe
+  set(exe ${morvenix_zip_folder}/${program}.exe)
+  add_custom_command(OUTPUT ${exe}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${exe}
+    ${morvenix_zip_strip} ${exe}
     DEPENDS ${program})
   add_custom_command(OUTPUT ${morvenix_zip_folder}/${program}.txt
     COMMAND ${CMAKE_COMMAND} -DMANDOC=${MORVENIX_MANDOC} -DPAGE=${PROJECT_SOURCE_DIR}/man/${program}.1

@@ -5,7 +5,8 @@
 #     Each program imports only DLLs that every Windows has.
 #   package_test.sh zip CMAKE BUILD_DIR ZIP FILE...
 #     Builds the zip, which holds exactly the files named, in one folder,
-#     its texts with CR LF line ends and the programs as built.
+#     its texts with CR LF line ends and programs that run (under $WINE,
+#     when it is set).
 set -eu
 # The system's own DLLs: the kernel and the C runtime that Windows ships.
 system=" KERNEL32.dll msvcrt.dll ADVAPI32.dll USER32.dll ntdll.dll "
@@ -57,6 +58,11 @@ case "$1" in
       esac
     done
     grep -q "vor /FILE" "$scratch/$folder/vor.txt" || { echo "vor.txt is not vor's page"; status=1; }
+    if [ -n "${WINE:-}" ]; then
+      said=$(WINEDEBUG=-all "$WINE" "$scratch/$folder/vor.exe" /FILE it runs </dev/null | od -An -c |
+             tr -s ' ')
+      [ "$said" = " i t r u n s \r \n" ] || { echo "the zip's vor.exe said:$said"; status=1; }
+    fi
     exit $status
     ;;
 esac
