@@ -227,6 +227,11 @@ ConsoleKeyboard::Line ConsoleKeyboard::ReadLine(std::size_t limit) {
   }
   SetConsoleMode(input_, kKeyMode | (found_mode_ & kKeptFlags));
   if (!typed.empty() && typed.back() == L'\r') typed.pop_back();
+  // Ctrl-Z ends the console's input, as it ends `copy con`.
+  if (!typed.empty() && typed.front() == L'\x1A') {
+    line.ended = true;
+    return line;
+  }
   // The limit counts characters: a surrogate pair is one.
   std::size_t kept = 0;
   std::size_t characters = 0;

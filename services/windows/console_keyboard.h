@@ -42,7 +42,8 @@ class ConsoleKeyboard {
   // One line with the console's own editing and echo (arrows, F1 to F9,
   // history), or from the bytes up to LF with a CR before it dropped. At
   // most `limit` characters are kept of a console line; the rest is read
-  // and thrown away.
+  // and thrown away. A console line that starts with Ctrl-Z is the input's
+  // end.
   Line ReadLine(std::size_t limit);
 
   // The console's input mode as it was found.

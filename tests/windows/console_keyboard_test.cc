@@ -154,6 +154,10 @@ TEST_F(ConsoleInputTest, LinesWithTheConsolesOwnEditingKeep127Characters) {
   // The rest of a longer line is read and thrown away, not left as the next.
   EXPECT_EQ(keyboard.ReadLine(127).bytes, std::string(127, 'x'));
   EXPECT_EQ(keyboard.ReadLine(127).bytes, "caf\xC3\xA9");
+  type(L"\x1A\r");
+  ConsoleKeyboard::Line end = keyboard.ReadLine(127);
+  EXPECT_TRUE(end.ended);
+  EXPECT_EQ(end.bytes, "");
   // Keys again one at a time afterwards.
   DWORD mode = 0;
   GetConsoleMode(input_, &mode);
