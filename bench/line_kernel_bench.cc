@@ -2,7 +2,9 @@
 // Times each kernel of the line converter on in-memory text, so that the
 // speed of the map itself shows apart from the file system's: a piece of code
 // page 437 text with CR LF lines and one without any line end, each converted
-// over and over, the best of several rounds printed in GB/s of input.
+// over and over, the best of several rounds printed in GB/s of input. Then
+// the command line's kernels: UTF-8 box drawings with LF lines converted and
+// checked (auto-detection's scan), and code page 437 with the lines kept.
 //   line_kernel_bench [MiB per round]     (default 256)
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,9 @@
 #include <vector>
 
 #include "converter/line_converter.h"
+#include "converter/line_kernel.h"
+#include "converter/text_kernel.h"
+#include "converter/text_map.h"
 
 namespace {
 
@@ -58,6 +63,73 @@ double TimeKernel(LineConverter::Kernel kernel, const std::string& piece, std::s
   return std::chrono::duration<double>(stop - start).count();
 }
 
+// Lines of 0 to 79 characters, seven in ten of them box drawings, shades and
+// blocks in UTF-8, the rest letters and blanks, each with LF.
+std::string MakeUtf8Text(std::size_t size) {
+  const char* const box[] = {"═", "║", "╔", "╗", "╚", "╝", "─", "│", "┌", "┐", "└",
+                             "┘", "├", "┤", "┬", "┴", "┼", "░", "▒", "▓", "█"};
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz   ";
+  std::mt19937 random(2500);
+  std::string text;
+  while (text.size() < size) {
+    std::size_t length = random() % 80;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (random() % 10 < 7) {
+        text += box[random() % (sizeof box / sizeof box[0])];
+      } else {
+        text += letters[random() % letters.size()];
+      }
+    }
+    text += '\n';
+  }
+  // Whole characters only: cut at the last line end.
+  text.resize(text.rfind('\n', size - 1) + 1);
+  return text;
+}
+
+using morvenix::text_map::Byte;
+
+// Seconds for `total` bytes of `piece` through one of the command line's
+// kernels (none: the reference), taken as the converter takes them: the
+// blocks as far as they go, then a stretch of the reference.
+enum class Work { kUtf8, kScan, kCp437 };
+double TimeText(const morvenix::text_kernel::Kernels& kernels, Work work, const std::string& piece,
+                std::size_t total, std::vector<char>& out) {
+  namespace text_map = morvenix::text_map;
+  const text_map::UnicodeTables& tables = text_map::Tables();
+  const Byte* begin = reinterpret_cast<const Byte*>(piece.data());
+  const Byte* end = begin + piece.size();
+  auto start = std::chrono::steady_clock::now();
+  std::size_t written = 0;
+  for (std::size_t done = 0; done < total; done += piece.size()) {
+    Byte* o = reinterpret_cast<Byte*>(out.data());
+    text_map::RunState state;
+    const Byte* p = begin;
+    while (p < end) {
+      switch (work) {
+        case Work::kUtf8:
+          if (kernels.utf8 != nullptr) p = kernels.utf8(p, end, &o);
+          p = text_map::Utf8Run<false>(tables, p, std::min(end, p + 64), end, o, state);
+          break;
+        case Work::kScan:
+          if (kernels.valid != nullptr) p = kernels.valid(p, end);
+          p = text_map::Utf8ValidRun(p, std::min(end, p + 256), end).stop;
+          ++o;
+          break;
+        case Work::kCp437:
+          if (kernels.cp437 != nullptr) p = kernels.cp437(p, end, &o);
+          text_map::Cp437Run(p, end, o);
+          p = end;
+          break;
+      }
+    }
+    written += static_cast<std::size_t>(o - reinterpret_cast<Byte*>(out.data()));
+  }
+  auto stop = std::chrono::steady_clock::now();
+  if (written == 0) std::abort();
+  return std::chrono::duration<double>(stop - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +157,27 @@ int main(int argc, char** argv) {
     const double gb = static_cast<double>(total) / 1e9;
     std::printf("%-10s %9.2f %9.2f%s\n", LineConverter::KernelName(kernel), gb / best[0],
                 gb / best[1], kernel == LineConverter::BestKernel() ? "  (chosen)" : "");
+  }
+
+  const std::string utf8 = MakeUtf8Text(kPiece);
+  std::vector<char> text_out(3 * kPiece + 80);
+  std::vector<morvenix::text_kernel::Kernels> all{morvenix::text_kernel::Kernels{}};
+  for (std::int64_t target : morvenix::line_kernel::Targets()) {
+    all.push_back(morvenix::text_kernel::For(target));
+  }
+  std::printf("\ncommand-line kernels: GB/s of input, best of 5\n");
+  std::printf("%-10s %9s %9s %9s\n", "kernel", "UTF-8", "UTF-8 scan", "cp437");
+  for (const morvenix::text_kernel::Kernels& kernels : all) {
+    double best[3] = {1e9, 1e9, 1e9};
+    for (int round = 0; round < 5; ++round) {
+      best[0] = std::min(best[0], TimeText(kernels, Work::kUtf8, utf8, total, text_out));
+      best[1] = std::min(best[1], TimeText(kernels, Work::kScan, utf8, total, text_out));
+      best[2] = std::min(best[2], TimeText(kernels, Work::kCp437, text, total, text_out));
+    }
+    const double gb = static_cast<double>(total) / 1e9;
+    std::printf("%-10s %9.2f %9.2f %9.2f%s\n", kernels.name, gb / best[0], gb / best[1],
+                gb / best[2],
+                kernels.name == morvenix::text_kernel::Best().name ? "  (chosen)" : "");
   }
   return 0;
 }

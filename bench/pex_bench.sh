@@ -8,10 +8,16 @@
 # most 1.35 times cat and at least 4 times faster than tr, under 8 MiB of
 # peak memory, and pex with no terminal on an empty file within 5 ms of
 # /bin/true. Then the speed of each kernel of the map on text in memory.
+# Then the command line (`pex in out`): on 256 MiB of UTF-8 box-drawing text
+# with LF lines at most 2 times cat and faster than
+# `iconv -f UTF-8 -t ASCII//TRANSLIT` (the peer, which writes "?" for every
+# box drawing), and on the code page 437 text as fast as the dialogue, under
+# 8 MiB of peak memory.
 #   bench/pex_bench.sh [rounds]     (default 5; the start-up pair runs 4 times as often)
-# Files: 256 MiB and 1 GiB of text with CR LF lines, and a 256 MiB single line.
+# Files: 256 MiB and 1 GiB of text with CR LF lines, a 256 MiB single line and
+# 256 MiB of UTF-8 text with LF lines.
 # Environment: BUILD_DIR (default build-release, built as Release when missing
-# pex), BENCH_DIR (scratch directory, default under /tmp; needs about 3.5 GiB).
+# pex), BENCH_DIR (scratch directory, default under /tmp; needs about 4.5 GiB).
 set -eu
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -58,6 +64,26 @@ copies() {
   perl -e 'binmode STDOUT; my $b = do { local $/; open my $f, "<", $ARGV[0]; binmode $f; <$f> };
            $b .= "x" x (1048576 - length $b); print $b for 1..$ARGV[1];' "$1" "$2"
 }
+# One MiB of UTF-8 text as drawings, tables and trees are: lines of 0 to 79
+# characters, seven in ten of them box drawings, shades and blocks, the rest
+# letters and blanks, each with LF, padded with letters; 256 copies.
+perl -e '
+  srand(2500);
+  my @box = map { my $c = chr; utf8::encode($c); $c }
+      (0x2550, 0x2551, 0x2554, 0x2557, 0x255A, 0x255D, 0x2500, 0x2502, 0x250C, 0x2510,
+       0x2514, 0x2518, 0x251C, 0x2524, 0x252C, 0x2534, 0x253C, 0x2591, 0x2592, 0x2593, 0x2588);
+  my @word = ("a".."z", " ", " ", " ");
+  my $block = "";
+  while (length($block) < 1048000) {
+    my $n = int(rand(80));
+    $block .= join("", map { rand() < 0.7 ? $box[int(rand(@box))] : $word[int(rand(@word))] } 1..$n) . "\n";
+  }
+  $block .= "x" x (1048575 - length $block) . "\n";
+  binmode STDOUT;
+  print $block;
+' > utf8.block
+copies utf8.block 256 > utf8.txt
+rm -f utf8.block
 copies block.txt 256 > text.txt
 copies block.txt 1024 > big.txt
 copies line.block 256 > line.txt
@@ -103,6 +129,9 @@ run() {
     cat) : | setsid -w /usr/bin/time -f %M -o rss cat "$input" >"$output" ;;
     tr) LC_ALL=C setsid -w /usr/bin/time -f %M -o rss tr "$set1" "$set2" <"$input" >"$output" ;;
     true) : | setsid -w /usr/bin/time -f %M -o rss /bin/true >/dev/null ;;
+    pex-cl) : | setsid -w /usr/bin/time -f %M -o rss "$pex" "$input" "$output" ;;
+    iconv) : | setsid -w /usr/bin/time -f %M -o rss iconv -f UTF-8 -t ASCII//TRANSLIT "$input" \
+             >"$output" ;;
   esac
   end=$(now)
   echo "$name $input $start $end $(tail -n 1 rss)" |
@@ -122,6 +151,8 @@ for round in $(seq "$rounds"); do
   for input in text.txt line.txt big.txt; do
     for name in pex cat tr; do run "$name" "$input"; done
   done
+  run pex-cl text.txt
+  for name in pex-cl cat iconv; do run "$name" utf8.txt; done
 done
 
 # The converted text must be what the map and the line rules give: checked
@@ -129,6 +160,14 @@ done
 printf 'text.txt\ncheck.pex\n\n' | "$pex" >/dev/null
 LC_ALL=C tr "$set1" "$set2" < text.txt | cmp -s - check.pex || {
   echo "pex_bench: pex and tr disagree on text.txt" >&2
+  exit 1
+}
+rm -f check.pex
+# On the command line, UTF-8 box drawings come out as the code page 437 ones
+# do: both texts made into one another's encoding agree.
+"$pex" utf8.txt check.pex
+iconv -f UTF-8 -t CP437 utf8.txt | "$pex" --from=cp437 - | cmp -s - check.pex || {
+  echo "pex_bench: pex on UTF-8 and on the same text in code page 437 disagree" >&2
   exit 1
 }
 rm -f check.pex
@@ -169,6 +208,31 @@ awk '
     printf "goals: conv/cat at most 1.35x (worst %.2fx: %s), tr/conv at least 4x (worst %.2fx: %s), " \
            "peak under 8192 KiB (worst %d: %s)\n", worst_cat, verdict(worst_cat <= 1.35),
            worst_tr, verdict(worst_tr >= 4), worst_rss, verdict(worst_rss < 8192)
+  }' results
+echo
+echo "pex command line (pex in out), medians of wall time in seconds"
+awk '
+  function median(list, n,   i, j, t, a) {
+    split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  function verdict(good) { return good ? "ok" : "MISSED" }
+  { key = $2 SUBSEP $1; times[key] = times[key] " " $3; count[key]++
+    if ($4 > rss[key]) rss[key] = $4 }
+  END {
+    u = median(times["utf8.txt", "pex-cl"], count["utf8.txt", "pex-cl"])
+    c = median(times["utf8.txt", "cat"], count["utf8.txt", "cat"])
+    i = median(times["utf8.txt", "iconv"], count["utf8.txt", "iconv"])
+    d = median(times["text.txt", "pex"], count["text.txt", "pex"])
+    l = median(times["text.txt", "pex-cl"], count["text.txt", "pex-cl"])
+    printf "UTF-8, 256 MiB, LF lines: pex %.3f, cat %.3f, iconv %.3f: pex/cat %.2fx (goal at most 2: %s), " \
+           "iconv/pex %.1fx (goal over 1: %s)\n", u, c, i, u / c, verdict(u / c <= 2), i / u, verdict(i > u)
+    printf "code page 437, 256 MiB: command line %.3f, dialogue %.3f: %.2fx (goal at most 1.05: %s)\n",
+           l, d, l / d, verdict(l / d <= 1.05)
+    worst = rss["utf8.txt", "pex-cl"] > rss["text.txt", "pex-cl"] ? rss["utf8.txt", "pex-cl"] : rss["text.txt", "pex-cl"]
+    printf "peak memory of the command line %d KiB (goal under 8192: %s); cat %d, iconv %d\n",
+           worst, verdict(worst < 8192), rss["utf8.txt", "cat"], rss["utf8.txt", "iconv"]
   }' results
 echo "every run (tool file seconds peak-KiB):"
 sed 's/^/  /' results

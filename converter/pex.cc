@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "converter/convert_file.h"
+#include "converter/name_completion.h"
 #include "converter/screens.h"
 #include "library/bleep.h"
 #include "library/constants.h"
@@ -62,6 +63,9 @@ class Converter {
         rule_line_(Text(SpaceChar) + Repeat(78, 196)) {}
 
   [[noreturn]] void Run() {
+    // Tab at either prompt completes a file name, on a terminal.
+    console_.SetLineCompletion(
+        [&files = files_](const std::string& typed) { return CompleteFileName(files, typed); });
     ShowTitle(console_, identity_);
     for (;;) {
       console_.PrintText(kAskInput);

@@ -47,6 +47,9 @@ void Console::PrintText(std::string_view text) {
   if (text.empty()) return;
   if (WriteOutput(text)) {
     column_count_ += static_cast<int>(text.size());
+    // Only the end of a long line can be a prompt on the screen.
+    open_line_ += text;
+    if (open_line_.size() > 1024) open_line_.erase(0, open_line_.size() - 512);
   } else {
     output_failed_ = true;
   }
@@ -56,6 +59,7 @@ void Console::PrintLine(std::string_view text) {
   PrintText(text);
   if (WriteOutput("\r\n")) {
     column_count_ = 0;
+    open_line_.clear();
   } else {
     output_failed_ = true;
   }
@@ -73,6 +77,7 @@ void Console::PrintNumber(LongInteger value) {
 Text Console::ReadLine() {
   Text line = ReadKeyboardLine(kLineInputLimit);
   column_count_ = 0;
+  open_line_.clear();
   last_line_ = line;
   return line;
 }

@@ -11,9 +11,11 @@
 #define MORVENIX_SERVICES_CONSOLE_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/keys.h"
 #include "services/text.h"
@@ -155,7 +157,18 @@ class Console {
     if (!Flush()) output_failed_ = true;
   }
 
+  // The whole lines that a line being typed may be completed to, by Tab at
+  // the line input on a terminal (as a shell completes file names): given
+  // the host bytes typed before the cursor, each choice as host bytes,
+  // starting with them. Unset, Tab does nothing; a pipe never completes.
+  using LineCompletion = std::function<std::vector<std::string>(const std::string& typed)>;
+  void SetLineCompletion(LineCompletion completion) { completion_ = std::move(completion); }
+
  protected:
+  const LineCompletion& line_completion() const { return completion_; }
+  // What has been printed since the last line end (a prompt), for drawing
+  // it again below a list of choices.
+  const Text& open_line() const { return open_line_; }
   // A run of bytes for cells first_cell onward, all within the screen.
   virtual void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) = 0;
   virtual void MoveCursor(int row, int column) = 0;
@@ -183,6 +196,8 @@ class Console {
   Exit exit_ = nullptr;
   void* exit_data_ = nullptr;
   Text last_line_;
+  LineCompletion completion_;
+  Text open_line_;
 };
 
 }  // namespace morvenix

@@ -33,8 +33,9 @@ class InputFile {
  public:
   virtual ~InputFile() = default;
   // The next piece of the file, valid until the next call: a full buffer but
-  // at the end, and empty after the last byte. False, with reason(), when
-  // reading failed.
+  // at the end (from a pipe or a terminal, what has arrived, at least a
+  // byte), and empty after the last byte. False, with reason(), when reading
+  // failed.
   virtual bool Next(std::string_view& piece) = 0;
   // The file's size when it was opened; 0 for one that is not a regular file.
   virtual std::size_t size() const = 0;
@@ -120,6 +121,13 @@ class FileSystem {
   // Commit. Null, with `reason`, when it cannot be made.
   virtual std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
                                                  Text& reason) = 0;
+  // Reads the process's standard input from where it stands, whatever it is
+  // (a pipe, a socket, a terminal, a file). Null, with `reason`, when it
+  // cannot be read. This one opens "/dev/stdin"; a host reads the standard
+  // input itself instead.
+  virtual std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) {
+    return OpenPath("/dev/stdin", buffer_size, reason);
+  }
 };
 
 }  // namespace morvenix

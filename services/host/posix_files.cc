@@ -18,6 +18,7 @@ class PosixFileSystem : public FileSystem {
                                       Text& reason) override;
   std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
                                          Text& reason) override;
+  std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) override;
 };
 
 PathKind PosixFileSystem::KindOf(const std::string& path) {
@@ -43,6 +44,14 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenPath(const std::string& path,
                                                      std::size_t buffer_size, Text& reason) {
   auto file = std::make_unique<StreamInput>(buffer_size);
   if (file->Open(path)) return file;
+  reason = file->reason();
+  return nullptr;
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::OpenStandardInput(std::size_t buffer_size,
+                                                              Text& reason) {
+  auto file = std::make_unique<StreamInput>(buffer_size);
+  if (file->OpenStandardInput()) return file;
   reason = file->reason();
   return nullptr;
 }

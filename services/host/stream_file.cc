@@ -62,11 +62,19 @@ PageBuffer::~PageBuffer() {
 StreamInput::StreamInput(std::size_t buffer_size) : buffer_(buffer_size) {}
 
 bool StreamInput::Open(const std::string& path) {
+  return Adopt(buffer_.valid() ? open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1);
+}
+
+bool StreamInput::OpenStandardInput() {
+  return Adopt(buffer_.valid() ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3) : -1);
+}
+
+bool StreamInput::Adopt(int fd) {
   if (!buffer_.valid()) {
     reason_ = HostError{ENOMEM}.Words();
     return false;
   }
-  fd_.Reset(open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  fd_.Reset(fd);
   if (!fd_.valid()) {
     reason_ = HostError::Last().Words();
     return false;
@@ -77,7 +85,8 @@ bool StreamInput::Open(const std::string& path) {
     fd_.Close();
     return false;
   }
-  if (S_ISREG(st.st_mode)) size_ = static_cast<std::size_t>(st.st_size);
+  regular_ = S_ISREG(st.st_mode);
+  if (regular_) size_ = static_cast<std::size_t>(st.st_size);
   posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
 }
@@ -101,6 +110,9 @@ bool StreamInput::Next(std::string_view& piece) {
       break;
     }
     size += static_cast<std::size_t>(n);
+    // A pipe or a terminal gives what has been written so far: it goes on
+    // at once, so that a filter keeps up with its writer.
+    if (!regular_) break;
   }
   piece = std::string_view(data, size);
   return true;

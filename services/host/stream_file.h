@@ -55,14 +55,23 @@ class StreamInput : public InputFile {
   // Opens the file at `path` for reading. False, with reason(), when it
   // cannot be opened, is a directory, or no memory is left for the buffer.
   bool Open(const std::string& path);
+  // Reads standard input from where it stands, through a descriptor of its
+  // own; reopening /dev/stdin would start a file anew and fails on a socket.
+  bool OpenStandardInput();
+  // A regular file's pieces are full buffers but at the end; any other
+  // input's (a pipe, a terminal) are what one read gives.
   bool Next(std::string_view& piece) override;
   std::size_t size() const override { return size_; }
   const Text& reason() const override { return reason_; }
 
  private:
+  // Takes the descriptor just opened (or its failure) for reading.
+  bool Adopt(int fd);
+
   PageBuffer buffer_;
   FileDescriptor fd_;
   std::size_t size_ = 0;
+  bool regular_ = false;
   bool ended_ = false;
   Text reason_;
 };

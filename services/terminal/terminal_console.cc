@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "services/cp437.h"
 #include "services/file_names.h"
 #include "services/posix/file_descriptor.h"
+#include "services/terminal/line_completion.h"
 #include "services/terminal/line_editor.h"
 #include "services/terminal/progress_note.h"
 #include "services/terminal/screen.h"
@@ -62,6 +64,9 @@ class TerminalConsole : public Console {
   void StartProgress() override { progress_.Start(SteadyMs()); }
   void ShowProgress(int percent) override;
   std::string LineHostBytes() const override { return line_bytes_; }
+  // Tab at the line: types the part the choices share, or lists them.
+  void Complete(LineEditor& editor, bool again, const LineGeometry& geometry, Text& shown,
+                std::size_t& shown_cursor, std::string& out);
 
  protected:
   void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) override {
@@ -176,6 +181,42 @@ Text TerminalConsole::ReadPipedLine(std::size_t limit) {
   return line;
 }
 
+// Tab, at the line input a request to complete the name being typed.
+constexpr int kTabKey = 9;
+
+void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometry& geometry,
+                               Text& shown, std::size_t& shown_cursor, std::string& out) {
+  const LineEditor::Answer& answer = editor.answer();
+  std::string typed;
+  for (std::size_t i = 0; i < editor.cursor(); ++i) typed += answer.bytes[i];
+  CompletionStep step = CompleteLine(typed, line_completion()(typed), again);
+  for (const auto& [key, bytes] : step.keys) {
+    if (editor.Press(key, bytes) == LineEditor::Outcome::kRefused) {
+      step.bell = true;
+      break;
+    }
+  }
+  if (step.bell) out += '\a';
+  if (step.listed.empty() || !geometry.moves) return;
+  // The choices below the line, then the prompt and the line drawn again
+  // under them, as a shell does.
+  AppendLineChange(out, shown, shown_cursor, shown, shown.size(), geometry);
+  out += "\r\n";
+  Text list;
+  for (const Text& choice : step.listed) list += (list.empty() ? "" : "  ") + choice;
+  LineGeometry from_start = geometry;
+  from_start.start_column = 1;
+  AppendLineChange(out, Text(), 0, list, list.size(), from_start);
+  out += "\r\n";
+  const Text& printed = open_line();
+  std::size_t prompt = std::min(printed.size(), static_cast<std::size_t>(geometry.start_column - 1));
+  if (!output_terminal_) prompt = 0;  // the prompt went elsewhere
+  AppendLineChange(out, Text(), 0, printed.substr(printed.size() - prompt), prompt, from_start);
+  shown.clear();
+  shown_cursor = 0;
+  screen_.ForgetPosition();
+}
+
 Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
   if (!input_terminal_) return ReadPipedLine(limit);
@@ -198,12 +239,23 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   std::size_t shown_cursor = 0;
   std::string out;
   bool entered = false;
+  bool after_tab = false;
   while (keyboard_.WaitForKey()) {
     int key = keyboard_.PollKey();
+    out.clear();
+    if (key == kTabKey && line_completion()) {
+      Complete(editor, after_tab, geometry, shown, shown_cursor, out);
+      after_tab = true;
+      AppendLineChange(out, shown, shown_cursor, editor.text(), editor.cursor(), geometry);
+      shown = editor.text();
+      shown_cursor = editor.cursor();
+      if (screen) screen_.Send(out);
+      continue;
+    }
+    after_tab = false;
     LineEditor::Outcome outcome = editor.Press(key, keyboard_.last_key_bytes());
     entered = outcome == LineEditor::Outcome::kDone;
     if (entered || outcome == LineEditor::Outcome::kEnded) break;
-    out.clear();
     if (outcome == LineEditor::Outcome::kRefused) out += '\a';
     AppendLineChange(out, shown, shown_cursor, editor.text(), editor.cursor(), geometry);
     shown = editor.text();

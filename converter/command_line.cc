@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+#include "converter/command_line.h"
+
+#include <memory>
+#include <optional>
+
+#include "converter/convert_text.h"
+
+#ifndef MORVENIX_VERSION
+#define MORVENIX_VERSION "unknown"
+#endif
+
+namespace morvenix {
+namespace {
+
+// Standard output by its host path: the name of descriptor 1 goes through the
+// same rules as any output (written directly, never replaced). Standard input
+// is read through its own descriptor (FileSystem::OpenStandardInput).
+constexpr std::string_view kStandardOutputPath = "/dev/stdout";
+constexpr std::string_view kStandardName = "-";
+
+enum class Option { kFrom, kDos, kHelp, kVersion };
+
+struct LongOption {
+  std::string_view name;
+  Option option;
+  bool takes_value;
+};
+
+constexpr LongOption kLongOptions[] = {
+    {"from", Option::kFrom, true},
+    {"dos", Option::kDos, false},
+    {"help", Option::kHelp, false},
+    {"version", Option::kVersion, false},
+};
+
+struct EncodingName {
+  std::string_view name;
+  std::optional<TextEncoding> encoding;  // none: auto
+};
+
+constexpr EncodingName kEncodingNames[] = {
+    {"auto", std::nullopt},
+    {"cp437", TextEncoding::kCp437},
+    {"utf-8", TextEncoding::kUtf8},
+    {"utf8", TextEncoding::kUtf8},
+};
+
+struct Request {
+  std::optional<TextEncoding> encoding;
+  bool dos = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> operands;
+};
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// Parses the arguments; false with `problem` for a wrong command line.
+bool Parse(const std::vector<std::string>& arguments, Request& request, std::string& problem) {
+  bool options_end = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_end || argument == kStandardName || argument.empty() || argument[0] != '-') {
+      request.operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_end = true;
+      continue;
+    }
+    if (argument[1] != '-') {
+      problem = "invalid option -- '" + std::string(1, argument[1]) + "'";
+      return false;
+    }
+    std::string_view body = std::string_view(argument).substr(2);
+    std::size_t equals = body.find('=');
+    std::string_view name = body.substr(0, equals);
+    // An exact name, else the one whose name the text abbreviates.
+    const LongOption* found = nullptr;
+    int matches = 0;
+    for (const LongOption& option : kLongOptions) {
+      if (option.name == name) {
+        found = &option;
+        matches = 1;
+        break;
+      }
+      if (!name.empty() && option.name.substr(0, name.size()) == name) {
+        found = &option;
+        ++matches;
+      }
+    }
+    if (matches != 1) {
+      problem = std::string(matches == 0 ? "unrecognized" : "ambiguous") + " option '--" +
+                std::string(name) + "'";
+      return false;
+    }
+    std::optional<std::string> value;
+    if (equals != std::string_view::npos) {
+      if (!found->takes_value) {
+        problem = "option '--" + std::string(found->name) + "' doesn't allow an argument";
+        return false;
+      }
+      value = std::string(body.substr(equals + 1));
+    } else if (found->takes_value) {
+      if (i + 1 == arguments.size()) {
+        problem = "option '--" + std::string(found->name) + "' requires an argument";
+        return false;
+      }
+      value = arguments[++i];
+    }
+    switch (found->option) {
+      case Option::kFrom: {
+        std::string wanted = Lower(*value);
+        const EncodingName* known = nullptr;
+        for (const EncodingName& encoding : kEncodingNames) {
+          if (encoding.name == wanted) known = &encoding;
+        }
+        if (known == nullptr) {
+          problem = "invalid argument '" + *value +
+                    "' for '--from' (valid arguments are 'auto', 'cp437' and 'utf-8')";
+          return false;
+        }
+        request.encoding = known->encoding;
+        break;
+      }
+      case Option::kDos:
+        request.dos = true;
+        break;
+      case Option::kHelp:
+        request.help = true;
+        break;
+      case Option::kVersion:
+        request.version = true;
+        break;
+    }
+  }
+  if (request.help || request.version) return true;
+  if (request.operands.empty()) {
+    problem = "missing input file operand";
+    return false;
+  }
+  if (request.operands.size() > 2) {
+    problem = "extra operand '" + request.operands[2] + "'";
+    return false;
+  }
+  return true;
+}
+
+std::string Usage(const std::string& program) {
+  return "Usage: " + program + " [OPTION]... INPUT [OUTPUT]";
+}
+
+std::string HelpText(const std::string& program) {
+  return Usage(program) +
+         "\n"
+         "Replace the box drawings and other graphic characters of code page 437 in\n"
+         "INPUT, UTF-8 or code page 437 text, by plain ASCII look-alikes, one character\n"
+         "for one, and write the result to OUTPUT, or to standard output when OUTPUT\n"
+         "is missing.  An INPUT or OUTPUT of - is standard input or output.  An\n"
+         "existing OUTPUT is replaced only once the whole conversion has succeeded; it\n"
+         "may be INPUT itself.\n"
+         "\n"
+         "      --from=ENCODING  read INPUT as ENCODING: auto (the default), cp437 or\n"
+         "                         utf-8; auto takes valid UTF-8 with a character past\n"
+         "                         ASCII as UTF-8, anything else as code page 437\n"
+         "      --dos            end every line with CR LF and turn a lone LF and TAB\n"
+         "                         into ^, as the dialogue does; without it lines end\n"
+         "                         as they do in INPUT and TAB stays TAB\n"
+         "      --help           display this help and exit\n"
+         "      --version        output version information and exit\n"
+         "\n"
+         "In UTF-8 a character that code page 437 lacks stays as it is.  With no\n"
+         "arguments at all, " +
+         program +
+         " asks for the files in its dialogue.\n"
+         "\n"
+         "Exit status is 0 if the conversion succeeded, 1 if INPUT could not be read or\n"
+         "OUTPUT could not be written (OUTPUT is then left as it was), and 2 for a wrong\n"
+         "command line.\n"
+         "\n"
+         "Examples:\n"
+         "  tree | " +
+         program +
+         " - -                a directory tree drawn in ASCII\n"
+         "  " +
+         program +
+         " --dos menu.txt menu.asc   a DOS file converted as the dialogue does it\n"
+         "\n"
+         "Full documentation: man " +
+         program + "\n";
+}
+
+std::string VersionText(const std::string& program) {
+  return program + " (Morvenix console utilities) " MORVENIX_VERSION
+                   "\n"
+                   "Copyright (C) 2026 The Morvenix console utilities authors.\n"
+                   "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// The file a failure names: the operand as given.
+int FileFailure(CommandLineHost& host, const std::string& name, const Text& reason) {
+  if (reason == host.reader_left && !host.reader_left.empty()) return kReaderLeftStatus;
+  host.report(host.program + ": " + name + ": " + reason);
+  return 1;
+}
+
+}  // namespace
+
+int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& host) {
+  Request request;
+  std::string problem;
+  if (!Parse(arguments, request, problem)) {
+    host.report(host.program + ": " + problem);
+    host.report(Usage(host.program));
+    host.report("Try '" + host.program + " --help' for more information.");
+    return 2;
+  }
+  if (request.help || request.version) {
+    bool printed = host.print(request.help ? HelpText(host.program) : VersionText(host.program));
+    return printed ? 0 : 1;
+  }
+  const std::string& input_name = request.operands[0];
+  const std::string output_name =
+      request.operands.size() > 1 ? request.operands[1] : std::string(kStandardName);
+  const bool input_is_standard = input_name == kStandardName;
+  Text reason;
+  std::unique_ptr<InputFile> input =
+      input_is_standard ? host.files.OpenStandardInput(kStreamBufferSize, reason)
+                        : host.files.OpenPath(input_name, kStreamBufferSize, reason);
+  if (!input) return FileFailure(host, input_name, reason);
+
+  TextChoice choice;
+  choice.encoding = request.encoding;
+  choice.dos = request.dos;
+  choice.reserve = input->size();
+  choice.stream = input->size() == 0;
+  // A file can be read again: auto-detection then holds for all of it.
+  const bool whole = !request.encoding.has_value() && !input_is_standard && input->size() > 0;
+  const std::string output_path =
+      output_name == kStandardName ? std::string(kStandardOutputPath) : output_name;
+  for (;;) {
+    std::unique_ptr<OutputFile> output =
+        host.files.CreatePath(output_path, kStreamBufferSize, reason);
+    if (!output) return FileFailure(host, output_name, reason);
+    bool not_utf8 = false;
+    ConversionResult result = ConvertText(*input, *output, choice, whole ? &not_utf8 : nullptr);
+    if (!result.ok()) {
+      bool input_failed = result.failure == ConversionResult::Failure::kInput;
+      return FileFailure(host, input_failed ? input_name : output_name, result.reason);
+    }
+    if (!not_utf8) return 0;
+    // Past the first 64 KiB the file turned out not to be UTF-8: all of it is
+    // code page 437, converted again from its start. Nothing was committed.
+    output.reset();
+    input = host.files.OpenPath(input_name, kStreamBufferSize, reason);
+    if (!input) return FileFailure(host, input_name, reason);
+    choice.encoding = TextEncoding::kCp437;
+  }
+}
+
+}  // namespace morvenix

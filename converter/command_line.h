@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// pex as a filter: `pex [OPTION]... INPUT [OUTPUT]`, for scripts and pipes.
+// The dialogue (pex.h) is what pex does with no arguments at all; this is
+// everything else, so nothing that works without arguments changes.
+//
+// INPUT and OUTPUT are host paths, used exactly as given (no case rule, no
+// wildcards); "-" is standard input or output, and a missing OUTPUT is
+// standard output. The output is written by the file system's rules for a
+// replaced file (files.h): an existing one is replaced as `>` would allow,
+// only once the whole conversion has succeeded, so the input may be the
+// output. There is no banner, question or chirp.
+//
+// Options, in the manner of GNU getopt_long (anywhere before "--", long names
+// abbreviated to any unique prefix):
+//   --from=ENCODING  auto (the default), cp437 or utf-8 (also utf8), any case
+//   --dos            the dialogue's line rules: CR LF after every line, a
+//                    lone LF and TAB as "^"
+//   --help, --version
+//
+// Exit status: 0 done; 1 an input that cannot be read or an output that cannot
+// be written, with one line "pex: NAME: reason" (the output is then left as
+// it was); 2 a wrong command line, with the problem and a usage line.
+#ifndef MORVENIX_CONVERTER_COMMAND_LINE_H_
+#define MORVENIX_CONVERTER_COMMAND_LINE_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/files.h"
+
+namespace morvenix {
+
+// What a command-line run of pex meets of its host.
+struct CommandLineHost {
+  FileSystem& files;
+  // The name pex was started by, for its messages ("pex").
+  std::string program;
+  // Writes to standard output (the help and the version); false when that
+  // failed.
+  std::function<bool(std::string_view)> print;
+  // One line on standard error, given without its line end; a control byte in
+  // it reaches no terminal.
+  std::function<void(std::string_view)> report;
+  // The reason a write gives when the reader of a pipe has left ("Broken
+  // pipe"): such an output ends pex without a message.
+  Text reader_left;
+};
+
+// The status when the reader of the output left: that of a standard output
+// that could not be written (console.h), without a message.
+inline constexpr int kReaderLeftStatus = 74;
+
+// Runs pex on its arguments (those after the program's name, at least one)
+// and gives the exit status.
+int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& host);
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_CONVERTER_COMMAND_LINE_H_

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The streaming core of the command line's conversion: bytes of a text in
+// code page 437 or UTF-8 in, converted bytes out, in pieces of any size.
+//
+// By default the lines stay as the input has them (LF, CR LF, a lone CR, a
+// last line without a line end) and TAB stays TAB; every other character goes
+// through the table (text_map.h), so each line keeps its length in
+// characters. Under the dialogue's line rules (`dos`) the output is what the
+// dialogue writes: CR LF after every line, a lone LF and TAB as "^"; for code
+// page 437 that is the dialogue's own converter (line_converter.h).
+//
+// Between pieces only the bytes of a UTF-8 character cut by the end of a
+// piece (at most 3) and the line state of the dialogue's rules are kept.
+#ifndef MORVENIX_CONVERTER_TEXT_CONVERTER_H_
+#define MORVENIX_CONVERTER_TEXT_CONVERTER_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "converter/line_converter.h"
+#include "converter/text_kernel.h"
+#include "converter/text_map.h"
+
+namespace morvenix {
+
+enum class TextEncoding { kCp437, kUtf8 };
+
+class TextConverter {
+ public:
+  // `vector` false takes the byte-by-byte reference instead of the best
+  // kernel this processor runs (for tests; both give the same bytes).
+  TextConverter(TextEncoding encoding, bool dos, bool vector = true);
+
+  // How many input bytes Convert may take when `room` bytes of output space
+  // are free: a byte gives at most three (an invalid byte of UTF-8 becomes
+  // its glyph), the bytes held from the last piece nine more, and a vector
+  // store may reach up to 64 bytes past the end. 0 when room is under 77.
+  static std::size_t InputFor(std::size_t room) {
+    return room < kSlack + 3 ? 0 : (room - kSlack) / 3;
+  }
+
+  // Converts the next `size` bytes of the input into `out`, which must have
+  // room for 3 * size + 74 bytes, and gives the number of bytes written.
+  std::size_t Convert(const char* in, std::size_t size, char* out);
+  // Under the dialogue's rules, writes the LF of a CR that ended the last
+  // piece (0 or 1 byte into `out`), for a caller that knows the next byte is
+  // no LF and goes on with another converter.
+  std::size_t EndPendingLine(char* out);
+  // Ends the output after the last piece: the bytes of a character the end
+  // cut off, each taken as code page 437, and under the dialogue's rules the
+  // line end of a last line that had none (at most 11 bytes into `out`).
+  std::size_t Finish(char* out);
+
+  // Whether a byte that is not valid UTF-8 has been met (and taken as code
+  // page 437) since the start.
+  bool met_invalid() const { return state_.invalid; }
+
+ private:
+  static constexpr std::size_t kSlack = 74;
+
+  TextEncoding encoding_;
+  bool dos_;
+  const text_map::UnicodeTables& tables_;
+  text_kernel::Kernels kernels_{};
+  LineConverter dos_cp437_;
+  text_map::RunState state_;
+  bool line_open_ = false;  // under the dialogue's rules: a line is not ended yet
+  text_map::Byte held_[4] = {};
+  std::size_t held_size_ = 0;
+};
+
+}  // namespace morvenix
+
+#endif  // MORVENIX_CONVERTER_TEXT_CONVERTER_H_

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "services/terminal/line_completion.h"
+
+#include <algorithm>
+
+#include "services/cp437.h"
+#include "services/utf8.h"
+
+namespace morvenix {
+
+CompletionStep CompleteLine(const std::string& typed, const std::vector<std::string>& choices,
+                            bool again) {
+  CompletionStep step;
+  if (choices.empty()) {
+    step.bell = true;
+    return step;
+  }
+  std::string shared = choices.front();
+  for (const std::string& choice : choices) {
+    std::size_t n = 0;
+    while (n < shared.size() && n < choice.size() && shared[n] == choice[n]) ++n;
+    shared.resize(n);
+  }
+  // The shared part after what is typed, character by character: a valid
+  // UTF-8 character is one key (its code page 437 code, or "?"), any other
+  // byte one key of its own.
+  std::size_t at = std::min(typed.size(), shared.size());
+  while (at < shared.size()) {
+    auto lead = static_cast<unsigned char>(shared[at]);
+    std::size_t length = lead < 0x80 ? 1 : Utf8Length(lead);
+    bool valid = length > 0;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = at + k < shared.size() &&
+              Utf8Continues(lead, k, static_cast<unsigned char>(shared[at + k]));
+    }
+    if (!valid && length > 1 && at + length > shared.size() && choices.size() > 1) break;
+    if (!valid) length = 1;
+    std::string bytes = shared.substr(at, length);
+    std::string code = Utf8ToCp437(bytes);
+    auto key = static_cast<unsigned char>(code.size() == 1 ? code[0] : lead);
+    if (key < 32 || key == 127) break;  // a control character is no key to type
+    step.keys.emplace_back(key, bytes);
+    at += length;
+  }
+  if (!step.keys.empty() || choices.size() == 1) return step;
+  if (!again) {
+    step.bell = true;
+    return step;
+  }
+  std::size_t from = typed.rfind('/');
+  from = from == std::string::npos ? 0 : from + 1;
+  for (const std::string& choice : choices) step.listed.push_back(Utf8ToCp437(choice.substr(from)));
+  return step;
+}
+
+}  // namespace morvenix
