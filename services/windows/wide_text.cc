@@ -118,6 +118,18 @@ Text SystemWords(std::uint32_t code) {
   return Utf8ToCp437(Narrow(text));
 }
 
+Text ProgramName() {
+  wchar_t path[MAX_PATH] = {};
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name(path, length);
+  std::size_t slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  std::size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.erase(dot);
+  for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+  return Utf8ToCp437(Narrow(name));
+}
+
 std::wstring_view CommandTail(std::wstring_view line) {
   std::size_t i = 0;
   if (!line.empty() && line[0] == L'"') {
@@ -129,6 +141,50 @@ std::wstring_view CommandTail(std::wstring_view line) {
   while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
   while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
   return line.substr(i);
+}
+
+std::vector<std::wstring> SplitArguments(std::wstring_view tail) {
+  std::vector<std::wstring> arguments;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < tail.size() && (tail[i] == L' ' || tail[i] == L'\t')) ++i;
+    if (i == tail.size()) return arguments;
+    std::wstring argument;
+    bool quoted = false;
+    while (i < tail.size() && (quoted || (tail[i] != L' ' && tail[i] != L'\t'))) {
+      std::size_t backslashes = 0;
+      while (i < tail.size() && tail[i] == L'\\') {
+        ++backslashes;
+        ++i;
+      }
+      if (i < tail.size() && tail[i] == L'"') {
+        argument.append(backslashes / 2, L'\\');
+        if (backslashes % 2 == 1) {
+          argument += L'"';
+        } else if (quoted && i + 1 < tail.size() && tail[i + 1] == L'"') {
+          argument += L'"';
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+        ++i;
+      } else {
+        argument.append(backslashes, L'\\');
+        if (i < tail.size() && (quoted || (tail[i] != L' ' && tail[i] != L'\t'))) {
+          argument += tail[i++];
+        }
+      }
+    }
+    arguments.push_back(argument);
+  }
+}
+
+std::vector<std::string> CommandLineArguments() {
+  std::vector<std::string> arguments;
+  for (const std::wstring& argument : SplitArguments(CommandTail(GetCommandLineW()))) {
+    arguments.push_back(Narrow(argument));
+  }
+  return arguments;
 }
 
 }  // namespace morvenix

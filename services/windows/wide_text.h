@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/text.h"
 #include "services/windows/windows_only.h"
@@ -34,10 +35,22 @@ std::wstring PrintedGlyphs(std::string_view cp437);
 // without the final full stop and line end: "Access is denied".
 Text SystemWords(std::uint32_t code);
 
+// This program's name for its messages: the executable's name without its
+// folder and extension, in small letters, as cmd.exe users type it ("pex").
+Text ProgramName();
+
 // The command tail of a command line as Windows hands it over: everything
 // after the program's name (quoted or not) and the blanks after it; quotes
 // stay.
 std::wstring_view CommandTail(std::wstring_view command_line);
+
+// The arguments of a command tail as the C runtime splits them: at blanks
+// outside quotes; 2n backslashes and a quote are n backslashes and the quote
+// opens or closes, 2n+1 are n and a quote of the text; inside quotes, two
+// quotes are one of the text.
+std::vector<std::wstring> SplitArguments(std::wstring_view tail);
+// This process's arguments after its name, so split, in UTF-8.
+std::vector<std::string> CommandLineArguments();
 
 }  // namespace morvenix
 

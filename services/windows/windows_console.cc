@@ -20,20 +20,6 @@ namespace {
 class WindowsConsole;
 std::atomic<WindowsConsole*> taken{nullptr};
 
-// The program's name for its diagnostics: the executable's name without its
-// folder and extension, as cmd.exe users type it.
-std::string ProgramName() {
-  wchar_t path[MAX_PATH] = {};
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name(path, length);
-  std::size_t slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name.erase(0, slash + 1);
-  std::size_t dot = name.rfind(L'.');
-  if (dot != std::wstring::npos) name.erase(dot);
-  for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
-  return Utf8ToCp437(Narrow(name));
-}
-
 class WindowsConsole : public Console {
  public:
   WindowsConsole() : output_(STD_OUTPUT_HANDLE), errors_(STD_ERROR_HANDLE) { taken = this; }

@@ -33,7 +33,32 @@ void Unregister(const std::wstring& name) {
   Unfinished().erase(name);
 }
 
-Text LastWords() { return SystemWords(GetLastError()); }
+// The one host path that means a handle of this process, as the programs
+// name it on every host.
+constexpr std::string_view kStandardOutputPath = "/dev/stdout";
+
+// A pipe whose reader has gone is said one way, as Windows (232), wine (233)
+// and an older pipe (109) say it three.
+Text LastWords() {
+  const DWORD error = GetLastError();
+  const bool reader_left =
+      error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE;
+  return SystemWords(reader_left ? ERROR_BROKEN_PIPE : error);
+}
+
+// A handle of its own on standard input or output, to be closed by its
+// owner without closing the process's.
+HANDLE OwnCopy(DWORD which) {
+  HANDLE found = GetStdHandle(which);
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (found == nullptr || found == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), found, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_HANDLE_VALUE;
+  }
+  return copy;
+}
 
 // The folder part of a path, with its separator: where the hidden file goes.
 std::wstring FolderOf(const std::wstring& path) {
@@ -89,6 +114,11 @@ class HandleOutputFile : public OutputFile {
   // Opens the target for writing as a redirection would, without
   // truncating; false with reason() when that is refused.
   bool Begin(const std::wstring& target);
+  // Writes into standard output directly.
+  bool BeginStandardOutput() {
+    handle_ = OwnCopy(STD_OUTPUT_HANDLE);
+    return handle_ != INVALID_HANDLE_VALUE || Fail();
+  }
 
   bool Reserve(std::size_t bytes) override {
     if (hidden_.empty() || failed_) return !failed_;
@@ -239,6 +269,7 @@ class WindowsFileSystem : public FileSystem {
                                       Text& reason) override;
   std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
                                          Text& reason) override;
+  std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) override;
 };
 
 PathKind WindowsFileSystem::KindOf(const std::string& path) {
@@ -303,9 +334,21 @@ std::unique_ptr<InputFile> WindowsFileSystem::OpenPath(const std::string& path,
 std::unique_ptr<OutputFile> WindowsFileSystem::CreatePath(const std::string& path,
                                                           std::size_t buffer_size, Text& reason) {
   auto file = std::make_unique<HandleOutputFile>(buffer_size);
-  if (file->Begin(Widen(path))) return file;
+  if (path == kStandardOutputPath ? file->BeginStandardOutput() : file->Begin(Widen(path))) {
+    return file;
+  }
   reason = file->reason();
   return nullptr;
+}
+
+std::unique_ptr<InputFile> WindowsFileSystem::OpenStandardInput(std::size_t buffer_size,
+                                                                Text& reason) {
+  HANDLE handle = OwnCopy(STD_INPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE) {
+    reason = LastWords();
+    return nullptr;
+  }
+  return std::make_unique<HandleInput>(handle, 0, buffer_size);
 }
 
 }  // namespace

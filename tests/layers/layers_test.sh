@@ -3,8 +3,9 @@
 # Checks that the layers stay apart.
 #   layers_test.sh headers SOURCE_DIR
 #     No file of the contract (services/ outside posix/, terminal/, sound/,
-#     host/, windows/ and testing/), of library/ or of a program (but its main.cc) includes a
-#     header beyond the C++ standard library and the project's own.
+#     host/, windows/ and testing/), of library/ or of a program (but its
+#     main.cc or windows_main.cc) includes a header beyond the C++ standard
+#     library and the project's own.
 #   layers_test.sh order SOURCE_DIR
 #     The host layers keep their order: the base (services/posix) includes no
 #     other host layer, terminal and sound include only the base, the Windows
@@ -42,7 +43,7 @@ case "$1" in
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/posix/' -e '^services/terminal/' -e '^services/sound/' \
                           -e '^services/host/' -e '^services/windows/' \
-                          -e '^services/testing/' -e '/main\.cc$' | sort); do
+                          -e '^services/testing/' -e '/main\.cc$' -e '/windows_main\.cc$' | sort); do
       for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
         case "$standard" in
           *" $header "*) ;;
@@ -91,7 +92,7 @@ LAYERS
     # The Windows process (windows_host.cc) gives RunOnHost of services/host/host.h
     # for Windows, and includes only that header of it.
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
-                  grep -v -e '^services/host/' -e '/main\.cc$' | sort); do
+                  grep -v -e '^services/host/' -e '/main\.cc$' -e '/windows_main\.cc$' | sort); do
       if [ "$file" = services/windows/windows_host.cc ]; then
         if grep '^#include "services/host/' "$file" | grep -qv '"services/host/host.h"'; then
           echo "$file includes more of services/host/ than host.h"; status=1

@@ -120,6 +120,16 @@ lines 'menu.txt\nmenu.asc\n'; compare "pex keeps the file at the input's end"
 lines 'menu.txt\nmenu.txt\nO\n\n'; compare "pex converts a file into itself"
 prepare=make_input
 lines 'nosuch.txt\n\n'; compare "pex with a missing input"
+unset INPUT
+compare "pex's command line to standard output" menu.txt
+compare "pex's command line into a file" menu.txt menu.asc
+compare "pex's command line with the DOS rules" --dos menu.txt out.txt
+compare "pex's command line from code page 437" --from=cp437 menu.txt -
+compare "pex's command line without a file" nosuch.txt out.txt
+compare "pex's help" --help
+compare "pex's version" --version
+compare "pex's command line, a wrong option" --nosuch menu.txt
+lines '\311\315\273 menu\r\nline two\n'; compare "pex's command line from standard input" -
 lines '/T\n\n'; compare "pex shows its table"
 lines 'MENU.TXT\nout.txt\n\n'; compare "pex finds a name in other letters"
 lines '\n'; compare "pex ends at an empty answer"

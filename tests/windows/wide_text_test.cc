@@ -68,5 +68,22 @@ TEST(WideTextTest, CommandTailKeepsQuotesAfterTheProgramsName) {
   for (const Case& c : cases) EXPECT_EQ(CommandTail(c.line), c.tail) << Narrow(c.line);
 }
 
+TEST(WideTextTest, ArgumentsSplitAsTheCRuntimeSplitsThem) {
+  struct Case {
+    const wchar_t* tail;
+    std::vector<std::wstring> arguments;
+  } cases[] = {
+      {L"menu.txt out.txt", {L"menu.txt", L"out.txt"}},
+      {L"  --dos\t menu.txt  ", {L"--dos", L"menu.txt"}},
+      {L"\"My Documents\\menu.txt\" -", {L"My Documents\\menu.txt", L"-"}},
+      {L"C:\\dir\\ a\\\\\"b c\"", {L"C:\\dir\\", L"a\\b c"}},
+      {L"say\\\"hi\\\" x", {L"say\"hi\"", L"x"}},
+      {L"\"\"", {L""}},
+      {L"\"a\"\"b\"", {L"a\"b"}},
+      {L"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitArguments(c.tail), c.arguments) << Narrow(c.tail);
+}
+
 }  // namespace
 }  // namespace morvenix
