@@ -48,7 +48,7 @@ std::string MakeText(std::size_t size, bool lines) {
 
 // Seconds to convert `total` bytes as pieces of `piece`, piece after piece
 // through one converter.
-double TimeKernel(LineConverter::Kernel kernel, const std::string& piece, std::size_t total,
+double TimeKernel(LineConverter::Target kernel, const std::string& piece, std::size_t total,
                   std::vector<char>& out) {
   LineConverter converter(kernel);
   auto start = std::chrono::steady_clock::now();
@@ -148,15 +148,15 @@ int main(int argc, char** argv) {
   std::printf("line kernels: %zu MiB per round in pieces of 1 MiB, best of 5, GB/s of input\n",
               mib);
   std::printf("%-10s %9s %9s\n", "kernel", "CR LF", "one line");
-  for (LineConverter::Kernel kernel : LineConverter::SupportedKernels()) {
+  for (LineConverter::Target kernel : LineConverter::SupportedTargets()) {
     double best[2] = {1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
       best[0] = std::min(best[0], TimeKernel(kernel, text, total, out));
       best[1] = std::min(best[1], TimeKernel(kernel, line, total, out));
     }
     const double gb = static_cast<double>(total) / 1e9;
-    std::printf("%-10s %9.2f %9.2f%s\n", LineConverter::KernelName(kernel), gb / best[0],
-                gb / best[1], kernel == LineConverter::BestKernel() ? "  (chosen)" : "");
+    std::printf("%-10s %9.2f %9.2f%s\n", LineConverter::TargetName(kernel), gb / best[0],
+                gb / best[1], kernel == LineConverter::BestTarget() ? "  (chosen)" : "");
   }
 
   const std::string utf8 = MakeUtf8Text(kPiece);

@@ -15,7 +15,7 @@ ConversionResult Failed(ConversionResult::Failure failure, const std::string& re
 
 ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
                              const FileName& output_name, const ConversionBuffers& buffers,
-                             LineConverter::Kernel kernel, const ConversionProgress& progress) {
+                             LineConverter::Target kernel, const ConversionProgress& progress) {
   using Failure = ConversionResult::Failure;
   Text reason;
   std::unique_ptr<InputFile> opened = files.OpenInput(input_name, buffers.input, reason);

@@ -10,7 +10,7 @@
 // empty an existing output before a single byte of it is known to succeed.
 // Instead the bytes flow through one big buffer on each side, in one loop on
 // the caller's thread (read a piece, convert it into the output buffer, write
-// that when it is full), the line rules are kept as one bit of state between
+// that when it is full), the line rules are kept as two bits of state between
 // pieces (line_converter.h), and a failure to read or write stops the
 // conversion with the system's reason, so that the dialogue can say what went
 // wrong and nothing of the user's is lost.
@@ -54,7 +54,7 @@ using ConversionProgress = std::function<void(std::uint64_t read, std::uint64_t 
 // conversion stops and an existing output is left as it was.
 ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
                              const FileName& output_name, const ConversionBuffers& buffers = {},
-                             LineConverter::Kernel kernel = LineConverter::BestKernel(),
+                             LineConverter::Target kernel = LineConverter::BestTarget(),
                              const ConversionProgress& progress = {});
 
 }  // namespace morvenix

@@ -10,31 +10,31 @@ namespace morvenix {
 using line_map::Byte;
 using line_map::ScalarRun;
 
-LineConverter::Kernel LineConverter::BestKernel() {
+LineConverter::Target LineConverter::BestTarget() {
   std::vector<std::int64_t> targets = line_kernel::Targets();
-  return targets.empty() ? Kernel::kScalar : static_cast<Kernel>(targets.front());
+  return targets.empty() ? Target::kScalar : static_cast<Target>(targets.front());
 }
 
-std::vector<LineConverter::Kernel> LineConverter::SupportedKernels() {
+std::vector<LineConverter::Target> LineConverter::SupportedTargets() {
   std::vector<std::int64_t> targets = line_kernel::Targets();
-  std::vector<Kernel> kernels{Kernel::kScalar};
+  std::vector<Target> kernels{Target::kScalar};
   for (auto target = targets.rbegin(); target != targets.rend(); ++target) {
-    kernels.push_back(static_cast<Kernel>(*target));
+    kernels.push_back(static_cast<Target>(*target));
   }
   return kernels;
 }
 
-const char* LineConverter::KernelName(Kernel kernel) {
-  if (kernel == Kernel::kScalar) return "scalar";
-  return line_kernel::TargetName(static_cast<std::int64_t>(kernel));
+const char* LineConverter::TargetName(Target target) {
+  if (target == Target::kScalar) return "scalar";
+  return line_kernel::TargetName(static_cast<std::int64_t>(target));
 }
 
-LineConverter::LineConverter(Kernel kernel) : kernel_(kernel) {
-  std::vector<Kernel> supported = SupportedKernels();
+LineConverter::LineConverter(Target kernel) : kernel_(kernel) {
+  std::vector<Target> supported = SupportedTargets();
   if (std::find(supported.begin(), supported.end(), kernel_) == supported.end()) {
     kernel_ = supported.back();
   }
-  if (kernel_ != Kernel::kScalar) {
+  if (kernel_ != Target::kScalar) {
     blocks_ = line_kernel::BlocksFor(static_cast<std::int64_t>(kernel_));
   }
 }

@@ -6,9 +6,9 @@
 // end; a lone LF, the byte 26 and every other byte are ordinary characters and
 // go through the conversion table. Every line end is written as CR LF, also a
 // last line that has none, and an empty input gives an empty output. Nothing
-// but one bit of state is kept between pieces, so a line of any length and a
-// CR at the end of one piece with its LF at the start of the next are handled
-// alike.
+// but two bits of state (a CR whose LF is still due, a line begun) is kept
+// between pieces, so a line of any length and a CR at the end of one piece
+// with its LF at the start of the next are handled alike.
 #ifndef MORVENIX_CONVERTER_LINE_CONVERTER_H_
 #define MORVENIX_CONVERTER_LINE_CONVERTER_H_
 
@@ -22,24 +22,25 @@ namespace morvenix {
 
 class LineConverter {
  public:
-  // The ways of computing the map; each gives the same bytes. Besides the
-  // byte-by-byte reference, a kernel is one of the Highway targets compiled
-  // in, named by its target bit (HWY_AVX2, HWY_NEON, ...).
-  enum class Kernel : std::int64_t { kScalar = 0 };
+  // Which kernel computes the map; each gives the same bytes. Besides the
+  // byte-by-byte reference (kScalar), a target is one of the instruction
+  // sets Highway compiled the kernel for, named by its target bit (HWY_AVX2,
+  // HWY_NEON, ...).
+  enum class Target : std::int64_t { kScalar = 0 };
 
-  // The fastest kernel this processor runs (the Highway target that its
-  // dynamic dispatch would choose).
-  static Kernel BestKernel();
-  // Every kernel this processor runs: the reference first, the best last.
-  static std::vector<Kernel> SupportedKernels();
+  // The fastest target this processor runs (the one Highway's dynamic
+  // dispatch would choose).
+  static Target BestTarget();
+  // Every target this processor runs: the reference first, the best last.
+  static std::vector<Target> SupportedTargets();
   // "scalar", or Highway's name of the target ("AVX2", "NEON", "EMU128").
-  static const char* KernelName(Kernel kernel);
+  static const char* TargetName(Target target);
 
-  // A kernel this processor cannot run is replaced by the best one it can.
-  explicit LineConverter(Kernel kernel = BestKernel());
+  // A target this processor cannot run is replaced by the best one it can.
+  explicit LineConverter(Target kernel = BestTarget());
 
-  // The kernel this converter runs.
-  Kernel kernel() const { return kernel_; }
+  // The target whose kernel this converter runs.
+  Target target() const { return kernel_; }
 
   // How many input bytes Convert may take when `room` bytes of output space
   // are free: a byte gives at most two (a lone CR becomes CR LF), and a line
@@ -54,7 +55,7 @@ class LineConverter {
   std::size_t Finish(char* out);
 
  private:
-  Kernel kernel_;
+  Target kernel_;
   // The block function of a Highway kernel; null for the reference.
   line_kernel::BlocksFunction blocks_ = nullptr;
   // The last byte taken was a CR and its LF is still to be written.

@@ -53,9 +53,9 @@ Text AnswerLine(Console& console) {
   return !other && (line == "O" || line == "o") ? Text("O") : Text("T");
 }
 
-class Converter {
+class Dialogue {
  public:
-  explicit Converter(Context& context)
+  explicit Dialogue(Context& context)
       : console_(context.console),
         files_(context.files),
         player_(context.tone),
@@ -129,7 +129,7 @@ class Converter {
       if (size > 0) console_.ShowProgress(static_cast<int>(std::min(read, size) * 100 / size));
     };
     ConversionResult result =
-        ConvertFile(files_, input, output, {}, LineConverter::BestKernel(), progress);
+        ConvertFile(files_, input, output, {}, LineConverter::BestTarget(), progress);
     if (!result.ok()) {
       // The " > Working" line stays; the message goes below it, in the form of
       // the missing-input message, and the next prompt follows.
@@ -156,6 +156,6 @@ class Converter {
 
 }  // namespace
 
-void Pex(Context& context) { Converter(context).Run(); }
+void Pex(Context& context) { Dialogue(context).Run(); }
 
 }  // namespace morvenix

@@ -10,7 +10,7 @@ TextConverter::TextConverter(TextEncoding encoding, bool dos, bool vector)
     : encoding_(encoding),
       dos_(dos),
       tables_(text_map::Tables()),
-      dos_cp437_(vector ? LineConverter::BestKernel() : LineConverter::Kernel::kScalar) {
+      dos_cp437_(vector ? LineConverter::BestTarget() : LineConverter::Target::kScalar) {
   if (vector) kernels_ = text_kernel::Best();
 }
 

@@ -90,7 +90,6 @@ void Console::EndProgram(int status) {
     if (!OutputReaderLeft()) ReportError("cannot write standard output: " + OutputFailureReason());
     status = kOutputFailedStatus;
   }
-  if (exit_) exit_(status & 0xFF, exit_data_);
   throw ProgramEnd{status & 0xFF};
 }
 

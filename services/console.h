@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/keys.h"
+#include "services/screen_size.h"
 #include "services/text.h"
 
 namespace morvenix {
@@ -34,7 +35,8 @@ inline constexpr int kOutputFailedStatus = 74;
 
 class Console {
  public:
-  static constexpr int kColumns = 80;
+  static constexpr int kRows = kScreenRows;
+  static constexpr int kColumns = kScreenColumns;
   static constexpr int kLineInputLimit = 127;
 
   virtual ~Console() = default;
@@ -115,18 +117,16 @@ class Console {
   // Flushes what is pending and ends the program with the low 8 bits of
   // `status`. A failed write to standard output turns the status into
   // kOutputFailedStatus after one line on standard error.
+  //
+  // The one way to end, on the host as in a test: it throws ProgramEnd, which
+  // RunProgram catches, so the program's stack unwinds and its destructors run
+  // in both; what the host made (the terminal put back, the sound's tail) is
+  // then undone as RunOnHost returns. The unwinding costs a run of vor some
+  // 25,000 instructions, about a hundredth of its start-up time, which
+  // bench/vor_startup.sh does not tell from its noise.
   [[noreturn]] void EndProgram(int status = 0);
   // One line on standard error, for failures of the host.
   virtual void ReportError(std::string_view message) = 0;
-
-  // How EndProgram leaves once the status is known. Left unset it throws
-  // ProgramEnd for RunProgram to catch; a host can end the process at once
-  // instead, without unwinding the program's stack.
-  using Exit = void (*)(int status, void* data);
-  void SetExit(Exit exit, void* data) {
-    exit_ = exit;
-    exit_data_ = data;
-  }
 
   // --- Progress of long work ---
 
@@ -193,8 +193,6 @@ class Console {
   bool output_failed_ = false;
   int kept_row_ = 0;
   int kept_column_ = 0;
-  Exit exit_ = nullptr;
-  void* exit_data_ = nullptr;
   Text last_line_;
   LineCompletion completion_;
   Text open_line_;

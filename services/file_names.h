@@ -5,8 +5,10 @@
 #ifndef MORVENIX_SERVICES_FILE_NAMES_H_
 #define MORVENIX_SERVICES_FILE_NAMES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "services/text.h"
 
@@ -25,7 +27,7 @@ struct FileName {
   explicit FileName(std::string_view text_in);
   // A name whose text and host bytes are both known (a typed line, a part of
   // the command line).
-  FileName(Text text_in, std::string host_bytes_in)
+  explicit FileName(Text text_in, std::string host_bytes_in)
       : text(std::move(text_in)), host_bytes(std::move(host_bytes_in)) {}
 
   // A path as the host gives it (an argument, a temporary directory): the

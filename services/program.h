@@ -4,7 +4,9 @@
 #ifndef MORVENIX_SERVICES_PROGRAM_H_
 #define MORVENIX_SERVICES_PROGRAM_H_
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
 #include "services/clock.h"
 #include "services/console.h"

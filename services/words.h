@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The command-line word scanner and the built-in data lists.
 //
-// Both keep a read position for the whole program run; the program's context
-// owns one of each, so nothing here is global.
+// Both keep a read position for the whole program run, so nothing here is
+// global: the program's context owns the word scanner, and a program that
+// reads data lines keeps its own DataList over them.
 #ifndef MORVENIX_SERVICES_WORDS_H_
 #define MORVENIX_SERVICES_WORDS_H_
 

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "services/screen_size.h"
+
 namespace morvenix::help {
 
 inline constexpr int kBannerColour = 30;   // yellow on blue
@@ -18,7 +20,7 @@ inline constexpr int kRemarkColour = 3;    // cyan on black
 
 // Shown at row 25, column 1 after each of the first four pages; 33 characters.
 inline constexpr std::string_view kPagePrompt = " Press <SpaceBar>, <ESC> to quit ";
-inline constexpr int kPromptRow = 25;
+inline constexpr int kPromptRow = kScreenRows;
 // Where the body starts after the banner, and where each prompt and the last
 // page leave the cursor.
 inline constexpr int kBodyRow = 3;

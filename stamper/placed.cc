@@ -9,7 +9,7 @@ namespace morvenix {
 namespace {
 
 constexpr LongInteger kHighestColour = 127;  // the blink bit stays clear
-constexpr LongInteger kLastRow = 25;
+constexpr LongInteger kLastRow = Console::kRows;
 constexpr LongInteger kLastColumn = Console::kColumns;
 constexpr std::string_view kCentreWord = "C";
 
@@ -24,72 +24,80 @@ LongInteger CentredColumn(std::size_t length) {
   return (kLastColumn - static_cast<LongInteger>(length)) / Two;
 }
 
-}  // namespace
+// Where and how the text goes, from the command's first three words.
+struct Placement {
+  LongInteger colour;
+  LongInteger row;
+  LongInteger column;
+  bool centred;
+};
 
-void PlaceText(Stamper& stamper) {
-  Console& console = stamper.context.console;
+// Reads the colour, row and column words, then the text up to an Escape
+// into stamper.working. The numbers are checked at their full width, so that
+// a number such as 65541 is out of range instead of wrapping round into it;
+// one out of range shows the help pages instead.
+Placement ReadPlacement(Stamper& stamper) {
   WordScanner& words = stamper.context.words;
   const Text& tail = stamper.tail;
-
   words.SetWordDelimiter(SpaceCode);
   Text colour_word = words.NextWord(tail);
   Text row_word = words.NextWord(tail);
   Text column_word = Upper(words.NextWord(tail));
-  LongInteger colour = TextNum(colour_word);
-  LongInteger row = TextNum(row_word);
-  LongInteger column = TextNum(column_word);
+  Placement placement{TextNum(colour_word), TextNum(row_word), TextNum(column_word),
+                      column_word == kCentreWord};
 
   words.SetWordDelimiter(EscCode);
   stamper.working = words.NextWord(tail);
 
-  // The numbers are checked at their full width, so that a number such as
-  // 65541 is out of range instead of wrapping round into it.
-  if (colour < Zero || colour > kHighestColour || row < Zero || row > kLastRow || column < Zero ||
-      column > kLastColumn) {
+  if (placement.colour < Zero || placement.colour > kHighestColour || placement.row < Zero ||
+      placement.row > kLastRow || placement.column < Zero || placement.column > kLastColumn) {
     ShowHelp(stamper);
   }
+  return placement;
+}
+
+// Runs `write`, which puts text on the screen, with the cursor kept in place.
+template <typename Write>
+void PutKeepingCursor(Stamper& stamper, Write write) {
+  stamper.cursor.SaveCursor();
+  write();
+  stamper.cursor.RestoreCursor();
+}
+
+}  // namespace
+
+void PlaceText(Stamper& stamper) {
+  Console& console = stamper.context.console;
+  Placement placement = ReadPlacement(stamper);
+  LongInteger colour = placement.colour;
+  LongInteger row = placement.row;
+  LongInteger column = placement.column;
 
   if (!stamper.working.empty()) ExpandCodes(stamper.working, stamper.snapshot);
 
   // Row 0 with a centred column means the cursor's row.
   bool on_cursor_row = false;
-  if (column_word == kCentreWord) {
+  if (placement.centred) {
     column = CentredColumn(stamper.working.size());
     on_cursor_row = row == Zero;
   }
 
   // Never reaches column 80 from a given column, so a placed row cannot wrap.
   stamper.working = LeftOf(stamper.working, static_cast<Integer>(kLastColumn - column));
+  const Text& text = stamper.working;
 
   if (column != Zero && on_cursor_row) {
-    if (stamper.working.empty()) {
-      console.LocateColumn(column);
-      return;
-    }
-    stamper.cursor.SaveCursor();
-    console.PutTextOnCursorRow(stamper.working, column, colour);
-    stamper.cursor.RestoreCursor();
-    return;
+    if (text.empty()) return console.LocateColumn(column);
+    return PutKeepingCursor(stamper, [&] { console.PutTextOnCursorRow(text, column, colour); });
   }
-
   if (column != Zero && row != Zero) {
-    if (stamper.working.empty()) {
-      console.Locate(row, column);
-      return;
-    }
-    stamper.cursor.SaveCursor();
-    console.PutText(stamper.working, row, column, colour);
-    stamper.cursor.RestoreCursor();
-    return;
+    if (text.empty()) return console.Locate(row, column);
+    return PutKeepingCursor(stamper, [&] { console.PutText(text, row, column, colour); });
   }
-
   if (colour != Zero) {
-    stamper.cursor.SaveCursor();
-    console.PutTextOnCursorRow(stamper.working, One, colour);
-    stamper.cursor.RestoreCursor();
-    return;
+    return PutKeepingCursor(stamper, [&] { console.PutTextOnCursorRow(text, One, colour); });
   }
-  console.PrintLine(stamper.working);
+  console.PrintLine(text);
 }
 
 }  // namespace morvenix

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "stamper/rename.h"
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
 #include "library/constants.h"
 #include "library/inc.h"
 #include "library/lfmt.h"
@@ -59,6 +63,93 @@ void ReportRenameError(Stamper& stamper, std::string_view message) {
   console.PrintLine(" Type just VOR <Enter> for more information.");
 }
 
+namespace {
+
+// The old name as its bytes were given: working is the command line from the
+// first character after the command word's place.
+FileName OldFileName(const Stamper& stamper, const Text& old_name, std::size_t blank) {
+  const Text& command_line = stamper.context.command_line;
+  std::size_t at =
+      command_line.find(stamper.working, command_line.size() - stamper.tail.size() + 4);
+  return at == Text::npos ? FileName(old_name) : stamper.context.CommandLineName(at, blank);
+}
+
+// Expands the codes of the new name's pattern, none of them reaching across
+// its first period.
+void ExpandPattern(Text& pattern, const ClockSnapshot& snapshot) {
+  std::size_t period = pattern.find('.');
+  bool has_extension = period != Text::npos;
+  if (has_extension) pattern.replace(period, 1, kPeriodProtection);
+  ExpandCodes(pattern, snapshot);
+  if (has_extension) {
+    std::size_t protection = pattern.find(kPeriodProtection);
+    if (protection != Text::npos) pattern.replace(protection, kPeriodProtection.size(), ".");
+  }
+}
+
+struct NewName {
+  Text base;
+  Text extension;
+};
+
+// The expanded pattern's base, cut to 8 characters, and its extension: the
+// old one's when it gives none, the day of the year for "jj". Nothing when
+// the base holds a period (more than one period, or a leading one).
+std::optional<NewName> SplitNewName(const Text& pattern, bool has_extension,
+                                    std::string_view old_extension, const ClockSnapshot& snapshot) {
+  NewName name{pattern, Text()};
+  if (has_extension) {
+    std::size_t last = pattern.rfind('.');
+    if (last != Text::npos && last != 0) {
+      name.base = pattern.substr(0, last);
+      name.extension = pattern.substr(last + 1);
+    }
+    if (name.base.find('.') != Text::npos) return std::nullopt;
+  }
+  if (name.base.size() > kBaseLength) name.base.resize(kBaseLength);
+
+  if (name.extension.empty()) {
+    name.extension = Text(old_extension);
+  } else if (name.extension == "jj") {
+    name.extension = DayOfYearExtension(snapshot, old_extension);
+  }
+  name.extension = TrimLeft(TrimRight(LeftOf(name.extension, kExtensionLength)));
+  return name;
+}
+
+// The first name of the new one's forms that no file has: as it is, else
+// with its base shortened to make room and a letter from A to Z after it.
+// Nothing when all 27 are taken.
+template <typename Taken>
+std::optional<Text> FreeName(NewName name, Taken taken) {
+  Text new_name = name.base + "." + name.extension;
+  if (!taken(new_name)) return new_name;
+  if (name.base.size() == kBaseLength) name.base.pop_back();
+  Text letter;
+  Integer counter = Zero;
+  for (;;) {
+    new_name = name.base + letter + "." + name.extension;
+    if (!taken(new_name)) return new_name;
+    Inc(counter);
+    if (counter > kLastLetter) return std::nullopt;
+    letter = CharText('A' - One + counter);
+  }
+}
+
+void ReportPlan(Stamper& stamper, const Text& old_name, const Text& new_name) {
+  Console& console = stamper.context.console;
+  console.PrintLine(EmptyText);
+  console.PrintLine(" Old File Name: [" + Upper(old_name) + "]");
+  console.PrintLine(" New File Name: [" + Upper(new_name) + "]");
+  console.PrintLine(EmptyText);
+  console.PrintLine("Command Line: [" + stamper.tail + "]");
+  console.PrintLine(EmptyText);
+  console.PrintLine(" ACTUAL RENAMING DISABLED DURING TESTING...");
+}
+
+}  // namespace
+
+// The checks and steps in the order their messages are given.
 void PlanRename(Stamper& stamper) {
   const Text& working = stamper.working;
   std::size_t blank = working.find(' ');
@@ -77,72 +168,25 @@ void PlanRename(Stamper& stamper) {
     return ReportRenameError(stamper, kBadCharacters);
   }
   FileSystem& files = stamper.context.files;
-  // The old name as its bytes were given: working is the command line from
-  // the first character after the command word's place.
-  const Text& command_line = stamper.context.command_line;
-  std::size_t at = command_line.find(working, command_line.size() - stamper.tail.size() + 4);
-  FileName old_file_name =
-      at == Text::npos ? FileName(old_name) : stamper.context.CommandLineName(at, blank);
+  FileName old_file_name = OldFileName(stamper, old_name, blank);
   if (!files.FileExists(old_file_name)) return ReportRenameError(stamper, kNoOldFile);
-  Text old_extension = ExtensionOf(old_file);
 
-  std::size_t period = pattern.find('.');
-  bool has_extension = period != Text::npos;
-  if (has_extension) pattern.replace(period, 1, kPeriodProtection);
-  ExpandCodes(pattern, stamper.snapshot);
-  if (has_extension) {
-    std::size_t protection = pattern.find(kPeriodProtection);
-    if (protection != Text::npos) pattern.replace(protection, kPeriodProtection.size(), ".");
-  }
-
-  Text base = pattern;
-  Text extension;
-  if (has_extension) {
-    std::size_t last = pattern.rfind('.');
-    if (last != Text::npos && last != 0) {
-      base = pattern.substr(0, last);
-      extension = pattern.substr(last + 1);
-    }
-    // More than one period, or a leading one.
-    if (base.find('.') != Text::npos) return ReportRenameError(stamper, kBadCharacters);
-  }
-  if (base.size() > kBaseLength) base.resize(kBaseLength);
-
-  if (extension.empty()) {
-    extension = old_extension;
-  } else if (extension == "jj") {
-    extension = DayOfYearExtension(stamper.snapshot, old_extension);
-  }
-  extension = TrimLeft(TrimRight(LeftOf(extension, kExtensionLength)));
+  bool has_extension = pattern.find('.') != Text::npos;
+  ExpandPattern(pattern, stamper.snapshot);
+  std::optional<NewName> name =
+      SplitNewName(pattern, has_extension, ExtensionOf(old_file), stamper.snapshot);
+  if (!name) return ReportRenameError(stamper, kBadCharacters);
 
   // The new name lives in the old one's directory, spelt as it was given.
-  auto in_directory = [&](const Text& name) {
-    FileName full(directory + name);
-    full.host_bytes = HostPrefix(old_file_name.host_bytes, directory.size()) + FileName(name).host_bytes;
-    return full;
+  auto taken = [&](const Text& new_name) {
+    FileName full(directory + new_name);
+    full.host_bytes =
+        HostPrefix(old_file_name.host_bytes, directory.size()) + FileName(new_name).host_bytes;
+    return files.FileExists(full) != kFalse;
   };
-  Text new_name = base + "." + extension;
-  if (files.FileExists(in_directory(new_name))) {
-    if (base.size() == kBaseLength) base.pop_back();
-    Text letter;
-    Integer counter = Zero;
-    for (;;) {
-      new_name = base + letter + "." + extension;
-      if (!files.FileExists(in_directory(new_name))) break;
-      Inc(counter);
-      if (counter > kLastLetter) return ReportRenameError(stamper, kAllTaken);
-      letter = CharText('A' - One + counter);
-    }
-  }
-
-  Console& console = stamper.context.console;
-  console.PrintLine(EmptyText);
-  console.PrintLine(" Old File Name: [" + Upper(old_name) + "]");
-  console.PrintLine(" New File Name: [" + Upper(new_name) + "]");
-  console.PrintLine(EmptyText);
-  console.PrintLine("Command Line: [" + stamper.tail + "]");
-  console.PrintLine(EmptyText);
-  console.PrintLine(" ACTUAL RENAMING DISABLED DURING TESTING...");
+  std::optional<Text> new_name = FreeName(*name, taken);
+  if (!new_name) return ReportRenameError(stamper, kAllTaken);
+  ReportPlan(stamper, old_name, *new_name);
 }
 
 }  // namespace morvenix

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "services/host/extended_attributes.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace morvenix {

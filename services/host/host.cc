@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "services/host/posix_files.h"
@@ -17,22 +16,15 @@
 namespace morvenix {
 namespace {
 
+// Undone in the reverse order when the run ends, however it ends: the files,
+// the sound (its tail played out), the clock, and last the console, which
+// puts the terminal back.
 struct HostRun {
   std::unique_ptr<Console> console;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<ToneOutput> tone;
   std::unique_ptr<FileSystem> files;
 };
-
-// The end of the process. Unwinding the program's stack to main would cost
-// more than the rest of a short run, so the sound's tail and the terminal are
-// put right here and the process ends; exit() closes what is still open.
-[[noreturn]] void EndProcess(int status, void* data) {
-  auto* run = static_cast<HostRun*>(data);
-  run->tone.reset();
-  run->console.reset();
-  std::exit(status);
-}
 
 }  // namespace
 
@@ -54,7 +46,6 @@ void PrepareProcess() {
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&)) {
   PrepareProcess();
   HostRun run{NewTerminalConsole(), NewSystemClock(), NewHostToneOutput(), NewPosixFileSystem()};
-  run.console->SetExit(EndProcess, &run);
   Context context(*run.console, *run.clock, *run.tone, *run.files,
                   CommandLineFromArguments(argc, argv));
   context.command_line_bytes = CommandLineBytes(argc, argv);

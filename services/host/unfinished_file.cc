@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <iterator>
+
+#include "services/posix/ending_signals.h"
 
 namespace morvenix::unfinished_file {
 namespace {
@@ -15,8 +16,6 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 char g_path[PATH_MAX];
 volatile sig_atomic_t g_watching = 0;
-bool g_installed[std::size(kEndingSignals)] = {};
-struct sigaction g_previous[std::size(kEndingSignals)];
 
 sigset_t EndingSet() {
   sigset_t set;
@@ -25,30 +24,12 @@ sigset_t EndingSet() {
   return set;
 }
 
-void OnEndingSignal(int signal_number) {
+// Async-signal-safe (unlink).
+void RemoveUnfinished() {
   if (g_watching) {
     unlink(g_path);
     g_watching = 0;
   }
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (kEndingSignals[i] != signal_number) continue;
-    const struct sigaction& previous = g_previous[i];
-    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL &&
-        previous.sa_handler != SIG_IGN) {
-      previous.sa_handler(signal_number);
-      return;
-    }
-  }
-  // The process dies of the signal, so that its parent sees why.
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(signal_number, &default_action, nullptr);
-  raise(signal_number);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 }  // namespace
@@ -58,29 +39,16 @@ bool Watch(const std::string& path) {
   EndingSignalsHeld held;
   std::memcpy(g_path, path.c_str(), path.size() + 1);
   g_watching = 1;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (g_installed[i]) continue;
-    sigaction(kEndingSignals[i], nullptr, &g_previous[i]);
-    // An ignored signal ends nothing.
-    if (!(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    action.sa_mask = EndingSet();
-    action.sa_flags = SA_RESTART;
-    sigaction(kEndingSignals[i], &action, nullptr);
-    g_installed[i] = true;
-  }
+  // Removed first when a signal ends the process, before the terminal is put
+  // back; an ignored signal ends nothing.
+  ending_signals::Register(ending_signals::Slot::kUnfinishedFile, {.before_end = RemoveUnfinished});
   return true;
 }
 
 void Forget() {
   EndingSignalsHeld held;
   g_watching = 0;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (!g_installed[i]) continue;
-    sigaction(kEndingSignals[i], &g_previous[i], nullptr);
-    g_installed[i] = false;
-  }
+  ending_signals::Withdraw(ending_signals::Slot::kUnfinishedFile);
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {

@@ -3,11 +3,11 @@
 // signal ends the process before the output is complete.
 //
 // Signal handlers can only reach what lives outside the stack, so the name is
-// kept here, and the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it
-// with async-signal-safe calls before they hand the signal on to the handler
-// that was there before (the terminal's, which puts the terminal back) or to
-// the default action. An output without a name needs none of this: the system
-// removes it with the process.
+// kept here, and the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT (those of
+// ending_signals, services/posix, with which Watch registers) remove it with
+// async-signal-safe calls first, before the terminal is put back and the
+// process ends as the signal would. An output without a name needs none of
+// this: the system removes it with the process.
 #ifndef MORVENIX_SERVICES_HOST_UNFINISHED_FILE_H_
 #define MORVENIX_SERVICES_HOST_UNFINISHED_FILE_H_
 
@@ -23,7 +23,7 @@ namespace morvenix::unfinished_file {
 // the path is too long to be kept (the caller then makes no such file).
 bool Watch(const std::string& path);
 // The file is finished or gone: a signal removes nothing any more, and the
-// handlers before are back in place.
+// registration is withdrawn.
 void Forget();
 
 // While it lives, the ending signals are held off, so that none ends the

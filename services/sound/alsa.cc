@@ -138,8 +138,6 @@ AlsaDevice::~AlsaDevice() {
   if (configuration_ != nullptr) alsa_.config_delete(configuration_);
 }
 
-namespace {
-
 // sin(2 pi turn) for turn in [0, 1), written out so that no program has to
 // load the maths library at start-up just because it could play a tone.
 double SineOfTurn(double turn) {
@@ -158,8 +156,6 @@ double SineOfTurn(double turn) {
 
 // Rounds a value that is never negative to the nearest integer.
 std::int64_t RoundToNearest(double x) { return static_cast<std::int64_t>(x + 0.5); }
-
-}  // namespace
 
 void AlsaDevice::Synthesize(std::int16_t* samples, std::size_t count) {
   if (hertz_ == 0) {

@@ -24,8 +24,6 @@ class ToneClock {
   // Returns at `deadline`, at once when it has passed; signals do not cut the
   // sleep short.
   static void SleepUntil(Time deadline);
-  // Deadline, then SleepUntil.
-  void Wait(int units) { SleepUntil(Deadline(units)); }
 
   // How late a wait may begin after the previous one's end and still be
   // chained to it.

@@ -149,7 +149,7 @@ ParsedKey ParseLinuxFunctionKey(std::string_view bytes, bool more_may_follow) {
   return Dropped(3);
 }
 
-// ESC [ or ESC O (introducer_length 2) followed by parameter bytes,
+// ESC [ or ESC O (two bytes of introducer) followed by parameter bytes,
 // intermediate bytes and a final byte.
 ParsedKey ParseSequence(std::string_view bytes, bool more_may_follow,
                         const KeyParserOptions& options) {

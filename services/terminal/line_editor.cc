@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "services/keys.h"
+#include "services/terminal/escapes.h"
 #include "services/terminal/terminal_output.h"
 
 namespace morvenix {
@@ -20,7 +21,7 @@ constexpr int kCtrlW = 23;
 
 void AppendMove(std::string& out, int count, char direction) {
   if (count <= 0) return;
-  out += "\x1b[";
+  out += escapes::kCsi;
   if (count > 1) out += std::to_string(count);
   out += direction;
 }
@@ -164,7 +165,7 @@ void AppendLineChange(std::string& out, const Text& shown, std::size_t shown_cur
     bool blank = text.size() > same && (offset + static_cast<int>(at)) % width == 0;
     if (blank) out += " \r";
     // What is left of the longer line before, and the blank, are cleared.
-    if (blank || shown.size() > text.size()) out += "\x1b[J";
+    if (blank || shown.size() > text.size()) out += escapes::kClearToEnd;
   }
   move(at, cursor);
 }

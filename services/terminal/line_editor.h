@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 #include "services/text.h"
 
@@ -78,10 +79,10 @@ class LineEditor {
 
 // Where the echo of a line stands on the terminal.
 struct LineGeometry {
-  int start_column = 1;  // the column of the line's first character
-  int width = 80;        // the terminal's width, where the line wraps
-  bool moves = true;     // the terminal takes cursor moves and clearing
-  bool utf8 = true;      // glyphs as UTF-8
+  int start_column = 1;        // the column of the line's first character
+  int width = kScreenColumns;  // the terminal's width, where the line wraps
+  bool moves = true;           // the terminal takes cursor moves and clearing
+  bool utf8 = true;            // glyphs as UTF-8
 };
 
 // Appends the bytes that change the terminal's echo of a line from `shown`,

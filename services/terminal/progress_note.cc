@@ -2,6 +2,9 @@
 #include "services/terminal/progress_note.h"
 
 #include <algorithm>
+#include <string>
+
+#include "services/terminal/escapes.h"
 
 namespace morvenix {
 
@@ -21,7 +24,7 @@ std::optional<std::string> ProgressNote::Update(int percent, std::int64_t now_ms
   std::string figure = std::to_string(percent);
   // Five columns, the figure to the right, then back to where the cursor was.
   std::string note = std::string(4 - figure.size(), ' ') + figure + "%";
-  return note + "\x1b[" + std::to_string(note.size()) + "D";
+  return note + escapes::kCsi + std::to_string(note.size()) + "D";
 }
 
 }  // namespace morvenix

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "services/terminal/escapes.h"
 #include "services/terminal/terminal_guard.h"
 
 namespace morvenix {
@@ -17,7 +18,7 @@ namespace {
 
 // Answers to the cursor position query later than this are not waited for.
 constexpr int kCursorReportTimeoutMs = TerminalKeyboard::kCursorReportTimeoutMs;
-constexpr int kCellColumns = 80;
+constexpr int kCellColumns = kScreenColumns;
 
 struct WindowSize {
   int rows;
@@ -129,7 +130,7 @@ void Screen::Close() {
     cursor_.RevealCursor(out);
     Send(out);
   }
-  if (fd_.valid() && cursor_hidden_) Send("\x1b[?25h");
+  if (fd_.valid() && cursor_hidden_) Send(escapes::kShowCursor);
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
   terminal_guard::SetScreen(-1);
@@ -137,9 +138,9 @@ void Screen::Close() {
 }
 
 int Screen::rows() {
-  if (!Open()) return 25;
+  if (!Open()) return kScreenRows;
   // Once cleared, all 25 rows are the program's, whatever the height.
-  return cursor_.owned() ? std::max(rows_, TerminalCursor::kPcRows) : rows_;
+  return cursor_.owned() ? std::max(rows_, TerminalView::kPcRows) : rows_;
 }
 
 void Screen::Send(std::string_view bytes) {
@@ -149,20 +150,22 @@ void Screen::Send(std::string_view bytes) {
 void Screen::ShowCursor() {
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
-  if (Open()) Send("\x1b[?25h");
+  if (Open()) Send(escapes::kShowCursor);
 }
 
 void Screen::HideCursor() {
   cursor_hidden_ = true;
   if (Open()) {
     terminal_guard::SetCursorHidden(true);
-    Send("\x1b[?25l");
+    Send(escapes::kHideCursor);
   }
 }
 
 void Screen::Clear() {
   cursor_.Home();
-  if (Open()) Send("\x1b[0m\x1b[H\x1b[2J");
+  if (Open()) {
+    Send(std::string(escapes::kNormalColours) + escapes::kCursorHome + escapes::kClearScreen);
+  }
 }
 
 void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
@@ -226,15 +229,12 @@ void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t a
   if (room <= 0 || bytes.empty()) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(room));
   SavedCursorNeeded();
-  std::string out =
-      "\x1b"
-      "7\r";
-  if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
+  std::string out = std::string(escapes::kSaveCursor) + "\r";
+  if (column > 1) out += escapes::kCsi + std::to_string(column - 1) + "C";
   out += AttributeSgr(attribute, style_.true_colour);
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style_.utf8);
-  out +=
-      "\x1b[0m\x1b"
-      "8";
+  out += escapes::kNormalColours;
+  out += escapes::kRestoreCursor;
   Send(out);
 }
 
@@ -247,9 +247,7 @@ void Screen::KeepCursorPlace() {
   }
   kept_.reset();
   if (Open()) {
-    Send(
-        "\x1b"
-        "7");
+    Send(escapes::kSaveCursor);
     kept_by_terminal_ = true;
   }
 }
@@ -260,9 +258,7 @@ void Screen::ReturnToKeptPlace() {
     return;
   }
   if (!kept_by_terminal_ || cursor_.moves() == kept_moves_) return;
-  Send(
-      "\x1b"
-      "8");
+  Send(escapes::kRestoreCursor);
   cursor_.Forget();
   kept_moves_ = cursor_.moves();
 }
@@ -279,7 +275,7 @@ std::optional<CellPosition> Screen::AskPosition() {
     if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
     // The answer would come behind keys typed ahead, which are not ours to take.
     if (keyboard_.KeyWaiting()) return std::nullopt;
-    Send("\x1b[6n");
+    Send(escapes::kAskCursorPlace);
     answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
   } else if (!input_terminal_) {
     // The keyboard is no terminal: the answer is read from the screen's own
@@ -295,7 +291,7 @@ std::optional<CellPosition> Screen::AskPosition() {
       terminal_guard::ReleaseMode();
       return std::nullopt;
     }
-    Send("\x1b[6n");
+    Send(escapes::kAskCursorPlace);
     answer = reader.AwaitCursorReport(kCursorReportTimeoutMs);
     terminal_guard::ReleaseMode();
   } else {

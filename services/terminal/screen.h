@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "services/posix/file_descriptor.h"
+#include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
 #include "services/terminal/terminal_info.h"
@@ -76,7 +77,7 @@ class Screen {
   // Raw bytes to the terminal; dropped without a screen.
   void Send(std::string_view bytes);
   // Where the terminal's cursor stands, for output shown there.
-  TerminalCursor& cursor() { return cursor_; }
+  TerminalView& cursor() { return cursor_; }
   const TerminalStyle& style() const { return style_; }
   bool is_open() const { return fd_.valid(); }
 
@@ -101,9 +102,9 @@ class Screen {
   // Whether the keyboard is the screen's terminal, so that its answers to
   // queries arrive among the keys.
   bool keyboard_on_screen_ = false;
-  int rows_ = 25;
-  int columns_ = 80;
-  TerminalCursor cursor_;
+  int rows_ = kScreenRows;
+  int columns_ = kScreenColumns;
+  TerminalView cursor_;
   bool cursor_hidden_ = false;
   bool position_unanswered_ = false;
   // The kept place: a known position, or the terminal's saved cursor.

@@ -24,7 +24,7 @@ bool StandardOutput::Write(std::string_view bytes) {
 bool StandardOutput::Show(std::string_view bytes) {
   if (error_.failed()) return false;
   screen_.Open();
-  TerminalCursor& cursor = screen_.cursor();
+  TerminalView& cursor = screen_.cursor();
   if (cursor.NeedsPosition()) screen_.Position();
   std::string out;
   cursor.Print(bytes, screen_.style(), out);

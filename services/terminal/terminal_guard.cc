@@ -5,16 +5,17 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
+
+#include "services/posix/ending_signals.h"
+#include "services/terminal/escapes.h"
 
 namespace morvenix::terminal_guard {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// The terminal stops a program with SIGTSTP (the suspend key), or with SIGTTIN
-// and SIGTTOU when a program in the background reads it or changes its mode.
-constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// The signals whose handlers read the state here: the ending and stop signals
+// (their handlers are ending_signals', which run PutBack and
+// PutProgramStateBack) and SIGWINCH.
 constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTSTP,
                                    SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 
@@ -24,15 +25,15 @@ termios g_found_mode;
 termios g_program_mode;
 volatile sig_atomic_t g_program_mode_set = 0;
 volatile sig_atomic_t g_program_mode_applied = 0;
+// Whether the mode's tty is the controlling terminal, decided in TakeMode: the
+// calls that tell (tcgetsid, getsid) are not async-signal-safe.
+volatile sig_atomic_t g_mode_controlling = 0;
 volatile sig_atomic_t g_screen_fd = -1;
 volatile sig_atomic_t g_cursor_hidden = 0;
 volatile sig_atomic_t g_resized = 0;
 
 bool g_installed = false;
-struct sigaction g_previous[std::size(kHandledSignals)];
-
-constexpr char kShowAndNormal[] = "\x1b[0m\x1b[?25h";
-constexpr char kHide[] = "\x1b[?25l";
+struct sigaction g_previous_resize;
 
 // Not WriteAll: a handler gives up on a terminal that takes no more bytes
 // rather than wait for it.
@@ -49,59 +50,24 @@ void WriteScreen(const char* bytes, std::size_t length) {
 }
 
 // A tty that is not the controlling terminal has no foreground to wait for.
-bool InForeground(int fd) { return tcgetsid(fd) != getsid(0) || tcgetpgrp(fd) == getpgrp(); }
+// Async-signal-safe: tcgetpgrp and getpgrp are in signal-safety(7).
+bool InForeground(int fd) { return !g_mode_controlling || tcgetpgrp(fd) == getpgrp(); }
 
-// Async-signal-safe: the terminal as the process found it.
+// Async-signal-safe (write, tcsetattr): the terminal as the process found it.
 void PutBack() {
-  WriteScreen(kShowAndNormal, sizeof kShowAndNormal - 1);
+  WriteScreen(escapes::kNormalColoursAndCursor, sizeof escapes::kNormalColoursAndCursor - 1);
   if (g_mode_fd >= 0 && g_program_mode_applied) {
     tcsetattr(g_mode_fd, TCSANOW, &g_found_mode);
     g_program_mode_applied = 0;
   }
 }
 
-// Async-signal-safe: the terminal as the program had it.
+// Async-signal-safe (tcsetattr, write): the terminal as the program had it.
 void PutProgramStateBack() {
   if (g_mode_fd >= 0 && g_program_mode_set && InForeground(g_mode_fd)) {
     if (tcsetattr(g_mode_fd, TCSANOW, &g_program_mode) == 0) g_program_mode_applied = 1;
   }
-  if (g_cursor_hidden) WriteScreen(kHide, sizeof kHide - 1);
-}
-
-void Reraise(int signal_number) {
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(signal_number, &default_action, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  raise(signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-}
-
-void Install(int signal_number, void (*handler)(int));
-
-void OnEndingSignal(int signal_number) {
-  PutBack();
-  // The process now dies of the signal, so that its parent sees why.
-  Reraise(signal_number);
-}
-
-void OnStop(int signal_number) {
-  int saved_errno = errno;
-  PutBack();
-  Reraise(signal_number);
-  // Here once the process continues.
-  Install(signal_number, OnStop);
-  PutProgramStateBack();
-  errno = saved_errno;
-}
-
-void OnContinue(int) {
-  int saved_errno = errno;
-  PutProgramStateBack();
-  errno = saved_errno;
+  if (g_cursor_hidden) WriteScreen(escapes::kHideCursor, sizeof escapes::kHideCursor - 1);
 }
 
 void OnResize(int) { g_resized = 1; }
@@ -133,6 +99,7 @@ void TakeMode(int fd, const termios& found) {
   Blocked([&] {
     g_found_mode = found;
     g_mode_fd = fd;
+    g_mode_controlling = tcgetsid(fd) == getsid(0);
     g_program_mode_set = 0;
     g_program_mode_applied = 0;
   });
@@ -166,26 +133,20 @@ void SetCursorHidden(bool hidden) { g_cursor_hidden = hidden ? 1 : 0; }
 void Install() {
   if (g_installed) return;
   g_installed = true;
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    int s = kHandledSignals[i];
-    sigaction(s, nullptr, &g_previous[i]);
-    // An ignored signal (nohup, a background job without job control)
-    // stays ignored.
-    if (g_previous[i].sa_handler == SIG_IGN && s != SIGCONT) continue;
-    bool ending = std::find(std::begin(kEndingSignals), std::end(kEndingSignals), s) !=
-                  std::end(kEndingSignals);
-    bool stop =
-        std::find(std::begin(kStopSignals), std::end(kStopSignals), s) != std::end(kStopSignals);
-    Install(s, ending ? OnEndingSignal : stop ? OnStop : s == SIGCONT ? OnContinue : OnResize);
-  }
+  // Put back before the process ends or stops, after the unfinished file is
+  // removed; the program's state again once it continues.
+  ending_signals::Register(
+      ending_signals::Slot::kTerminal,
+      {.before_end = PutBack, .before_stop = PutBack, .after_continue = PutProgramStateBack});
+  sigaction(SIGWINCH, nullptr, &g_previous_resize);
+  if (g_previous_resize.sa_handler != SIG_IGN) Install(SIGWINCH, OnResize);
 }
 
 void Uninstall() {
   if (!g_installed) return;
   g_installed = false;
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    sigaction(kHandledSignals[i], &g_previous[i], nullptr);
-  }
+  ending_signals::Withdraw(ending_signals::Slot::kTerminal);
+  sigaction(SIGWINCH, &g_previous_resize, nullptr);
 }
 
 bool TakeResize() {

@@ -3,10 +3,11 @@
 // as it was found, a visible cursor and the normal colour.
 //
 // One per process. The state lives where signal handlers can reach it, and
-// the handlers restore it with async-signal-safe calls only: on SIGINT,
-// SIGTERM, SIGHUP and SIGQUIT before the process dies of the signal, on
-// SIGTSTP, SIGTTIN and SIGTTOU before it stops, and SIGCONT puts the
-// program's mode back.
+// the handlers of ending_signals (services/posix), with which Install
+// registers, restore it with async-signal-safe calls only: on SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT before the process dies of the signal (after an
+// unfinished file is removed), on SIGTSTP, SIGTTIN and SIGTTOU before it
+// stops, and SIGCONT puts the program's mode back. SIGWINCH it handles itself.
 #ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
 #define MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
 
@@ -32,9 +33,10 @@ void SetScreen(int fd);
 // hidden again after a suspend).
 void SetCursorHidden(bool hidden);
 
-// Installs the handlers, once; signals that were ignored stay ignored.
+// Registers with ending_signals and installs the SIGWINCH handler, once;
+// signals that were ignored stay ignored.
 void Install();
-// Puts the previous handlers back.
+// Withdraws, and puts the previous SIGWINCH handler back.
 void Uninstall();
 
 // Whether the terminal's size changed since the last call (SIGWINCH).

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "services/cp437.h"
+#include "services/terminal/escapes.h"
 
 namespace morvenix {
 namespace {
@@ -11,11 +12,7 @@ namespace {
 // ANSI colour number of each PC colour 0 to 7.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Index: moves down a row, scrolling at the bottom, whatever the tty's output
-// processing does with a line feed.
-constexpr std::string_view kIndex =
-    "\x1b"
-    "D";
+using escapes::kIndex;
 
 char AsciiStandIn(unsigned char byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
@@ -50,7 +47,7 @@ void AppendRgb(std::string& out, int selector, std::uint32_t rgb) {
 }
 
 void AppendMove(std::string& out, int row, int column) {
-  out += "\x1b[";
+  out += escapes::kCsi;
   AppendNumber(out, row);
   out += ';';
   AppendNumber(out, column);
@@ -89,7 +86,7 @@ void AppendGlyph(std::string& out, unsigned char byte, bool utf8) {
 std::string AttributeSgr(std::uint8_t attribute, bool true_colour) {
   int foreground = attribute & 0x0F;
   int background = (attribute >> 4) & 0x07;
-  std::string sgr = "\x1b[0";
+  std::string sgr = std::string(escapes::kCsi) + "0";
   if (attribute & 0x80) sgr += ";5";
   if (true_colour) {
     AppendRgb(sgr, 38, kPcPalette[foreground]);
@@ -115,75 +112,68 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
   if (column > width) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(width - column + 1));
   if (bytes.empty()) return;
-  out +=
-      "\x1b"
-      "7";
+  out += escapes::kSaveCursor;
   AppendMove(out, row, column);
   out += AttributeSgr(attribute, style.true_colour);
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style.utf8);
-  out +=
-      "\x1b[0m\x1b"
-      "8";
+  out += escapes::kNormalColours;
+  out += escapes::kRestoreCursor;
 }
 
-void TerminalCursor::SetSize(int rows, int columns) {
-  rows_ = rows > 0 ? rows : 25;
-  columns_ = columns > 0 ? columns : 80;
+void TerminalView::SetSize(int rows, int columns) {
+  rows_ = rows > 0 ? rows : kScreenRows;
+  columns_ = columns > 0 ? columns : kScreenColumns;
 }
 
-void TerminalCursor::Forget() {
+void TerminalView::Forget() {
   ++moves_;
   row_.reset();
   column_.reset();
   in_step_ = true;
 }
 
-void TerminalCursor::Learn(int row, int column) {
+void TerminalView::Learn(int row, int column) {
   // The terminal reports its own rows.
   row_ = Viewed() ? row + offset_ : row;
   column_ = column;
   in_step_ = true;
 }
 
-void TerminalCursor::Home() {
+void TerminalView::Home() {
   ++moves_;
   owned_ = true;
   offset_ = 0;
   Learn(1, 1);
 }
 
-std::optional<int> TerminalCursor::ShownRow(int row, std::string& out) {
+std::optional<int> TerminalView::ShownRow(int row, std::string& out) {
   Reveal(row, out);
   int shown = Shown(row);
   if (shown < 1 || shown > rows_) return std::nullopt;
   return shown;
 }
 
-void TerminalCursor::RevealCursor(std::string& out) {
+void TerminalView::RevealCursor(std::string& out) {
   if (!Viewed() || !row_ || Shown(*row_) <= rows_) return;
   Reveal(*row_, out);
   if (OnTerminal()) SendMove(out);
 }
 
-void TerminalCursor::Reveal(int row, std::string& out) {
+void TerminalView::Reveal(int row, std::string& out) {
   if (!Viewed() || row > kPcRows) return;
   int below = Shown(row) - rows_;
   if (below <= 0) return;
   ++moves_;
   bool known = row_ && column_;
   if (!known) {
-    out +=
-        "\x1b"
-        "7";
+    out += escapes::kSaveCursor;
   }
   // An index on the last row scrolls the terminal up by one row.
   AppendMove(out, rows_, 1);
   for (int i = 0; i < below; ++i) out += kIndex;
   offset_ += below;
   if (!known) {
-    out +=
-        "\x1b"
-        "8";
+    out += escapes::kRestoreCursor;
   } else if (OnTerminal()) {
     SendMove(out);
   } else {
@@ -191,7 +181,7 @@ void TerminalCursor::Reveal(int row, std::string& out) {
   }
 }
 
-void TerminalCursor::AfterLineEcho(std::size_t characters) {
+void TerminalView::AfterLineEcho(std::size_t characters) {
   ++moves_;
   bool fits =
       row_ && column_ && in_step_ &&
@@ -210,7 +200,7 @@ void TerminalCursor::AfterLineEcho(std::size_t characters) {
   in_step_ = true;
 }
 
-void TerminalCursor::MoveTo(int row, int column, std::string& out) {
+void TerminalView::MoveTo(int row, int column, std::string& out) {
   ++moves_;
   row_ = row;
   column_ = column;
@@ -218,7 +208,7 @@ void TerminalCursor::MoveTo(int row, int column, std::string& out) {
   if (OnTerminal()) SendMove(out);
 }
 
-void TerminalCursor::MoveToColumn(int column, std::string& out) {
+void TerminalView::MoveToColumn(int column, std::string& out) {
   if (row_) {
     MoveTo(*row_, column, out);
     return;
@@ -229,13 +219,13 @@ void TerminalCursor::MoveToColumn(int column, std::string& out) {
   out += '\r';
   int right = std::min(column, columns_) - 1;
   if (right > 0) {
-    out += "\x1b[";
+    out += escapes::kCsi;
     AppendNumber(out, right);
     out += 'C';
   }
 }
 
-void TerminalCursor::MoveToRow(int row, std::string& out) {
+void TerminalView::MoveToRow(int row, std::string& out) {
   if (column_) {
     MoveTo(row, *column_, out);
     return;
@@ -245,15 +235,15 @@ void TerminalCursor::MoveToRow(int row, std::string& out) {
   in_step_ = Shown(row) >= 1 && Shown(row) <= rows_;
   if (in_step_) {
     // Vertical position absolute: the column stays whatever it is.
-    out += "\x1b[";
+    out += escapes::kCsi;
     AppendNumber(out, Shown(row));
     out += 'd';
   }
 }
 
-bool TerminalCursor::NeedsPosition() const { return !column_ && columns_ > kTeletypeColumns; }
+bool TerminalView::NeedsPosition() const { return !column_ && columns_ > kTeletypeColumns; }
 
-void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
+void TerminalView::Print(std::string_view bytes, const TerminalStyle& style, std::string& out) {
   if (!bytes.empty()) ++moves_;
   if (!style.controls) {
     // The terminal keeps its own cursor and wraps by itself.
@@ -302,18 +292,18 @@ void TerminalCursor::Print(std::string_view bytes, const TerminalStyle& style, s
   }
 }
 
-bool TerminalCursor::OnTerminal() const {
+bool TerminalView::OnTerminal() const {
   bool row_on = !row_ || (Shown(*row_) >= 1 && Shown(*row_) <= rows_);
   bool column_on = column_ && *column_ >= 1 && *column_ <= columns_;
   return row_on && column_on;
 }
 
-void TerminalCursor::SendMove(std::string& out) {
+void TerminalView::SendMove(std::string& out) {
   AppendMove(out, Shown(*row_), *column_);
   in_step_ = true;
 }
 
-void TerminalCursor::CarriageReturn(std::string& out) {
+void TerminalView::CarriageReturn(std::string& out) {
   column_ = 1;
   if (in_step_ || !row_) {
     // Also takes a terminal cursor waiting to wrap back to column 1 of its row.
@@ -324,7 +314,7 @@ void TerminalCursor::CarriageReturn(std::string& out) {
   }
 }
 
-void TerminalCursor::LineFeed(std::string& out) {
+void TerminalView::LineFeed(std::string& out) {
   if (!row_) {
     out += kIndex;
     return;
@@ -350,7 +340,7 @@ void TerminalCursor::LineFeed(std::string& out) {
   in_step_ = OnTerminal();
 }
 
-void TerminalCursor::ViewedLineFeed(std::string& out) {
+void TerminalView::ViewedLineFeed(std::string& out) {
   if (*row_ < kPcRows) {
     ++*row_;
     int shown = Shown(*row_);

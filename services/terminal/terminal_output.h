@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 
 namespace morvenix {
@@ -44,7 +45,8 @@ std::string AttributeSgr(std::uint8_t attribute, bool true_colour);
 void AppendCells(std::string& out, int row, int column, std::string_view bytes,
                  std::uint8_t attribute, int width, const TerminalStyle& style);
 
-// Where the terminal's cursor is, and standard output shown there: every byte
+// The program's view of the terminal: which of its rows the terminal shows,
+// where the terminal's cursor is, and standard output shown there: every byte
 // as its glyph, CR and LF acting, BEL ringing, the line wrapping after column
 // 80 as the PC's does (not where the terminal would) and scrolling at the
 // bottom. Nothing is drawn outside the terminal's size; a cursor placed
@@ -56,10 +58,10 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // below the terminal's last row scrolls it up just enough to show that row,
 // so that logical row r is terminal row r - offset(). Moving the cursor (or a
 // line feed) below the view writes nothing and scrolls nothing.
-class TerminalCursor {
+class TerminalView {
  public:
-  static constexpr int kTeletypeColumns = 80;
-  static constexpr int kPcRows = 25;
+  static constexpr int kTeletypeColumns = kScreenColumns;
+  static constexpr int kPcRows = kScreenRows;
 
   // The terminal's real size.
   void SetSize(int rows, int columns);
@@ -116,8 +118,8 @@ class TerminalCursor {
   void LineFeed(std::string& out);
   void ViewedLineFeed(std::string& out);
 
-  int rows_ = 25;
-  int columns_ = 80;
+  int rows_ = kScreenRows;
+  int columns_ = kScreenColumns;
   std::optional<int> row_;
   std::optional<int> column_;
   // Whether the terminal's cursor stands at (row_, column_); a position that

@@ -24,8 +24,6 @@ struct Cell {
 
 class MemoryConsole : public Console {
  public:
-  static constexpr int kRows = 25;
-
   MemoryConsole();
 
   // --- What the test sets up ---

@@ -10,7 +10,7 @@
 
 #include "services/maker.h"
 
-namespace morvenix::testing::chart {
+namespace morvenix::tests::chart {
 
 inline constexpr std::array<const char*, 16> kLabels = {
     "Black",      "Blue",           "Green",        "Cyan",        "Red",          "Magenta",
@@ -93,6 +93,6 @@ inline std::string ChartOutput() {
   return out + kPrompt + "\r\n";
 }
 
-}  // namespace morvenix::testing::chart
+}  // namespace morvenix::tests::chart
 
 #endif  // MORVENIX_TESTS_CHART_COLORS_EXPECTED_H_

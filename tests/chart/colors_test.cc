@@ -12,7 +12,7 @@
 namespace morvenix {
 namespace {
 
-namespace expected = testing::chart;
+namespace expected = tests::chart;
 
 struct ChartRun {
   MemoryConsole console;

@@ -18,11 +18,11 @@
 namespace morvenix {
 namespace {
 
-using testing::RunBinary;
-using testing::RunOptions;
-using testing::RunPex;
-using testing::RunResult;
-using testing::TempDir;
+using tests::RunBinary;
+using tests::RunOptions;
+using tests::RunPex;
+using tests::RunResult;
+using tests::TempDir;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
@@ -306,7 +306,7 @@ TEST(PexCommandLineBinaryTest, RefusedFilesAndFailedWritesKeepTheOldOutput) {
   chmod(dir.File("ro.txt").c_str(), 0444);
   dir.Write("secret.txt", "x");
   chmod(dir.File("secret.txt").c_str(), 0);
-  std::vector<std::string> command = testing::PermissionsObeyedCommand();
+  std::vector<std::string> command = tests::PermissionsObeyedCommand();
   if (!command.empty() && !std::filesystem::exists(command.front())) {
     GTEST_SKIP() << "no " << command.front();
   }
@@ -337,7 +337,7 @@ TEST(PexCommandLineBinaryTest, RefusedFilesAndFailedWritesKeepTheOldOutput) {
   dir.Write("big.txt", big);
   dir.Write("out.txt", "old");
   {
-    testing::FileSizeLimit limit(1000);
+    tests::FileSizeLimit limit(1000);
     result = RunCommandLine(dir, {"big.txt", "out.txt"});
   }
   EXPECT_EQ(result.status, 1);
@@ -348,7 +348,7 @@ TEST(PexCommandLineBinaryTest, RefusedFilesAndFailedWritesKeepTheOldOutput) {
   for (int i = 0; i < 1000; ++i) shrinking += "═══\n";
   dir.Write("shrinking.txt", shrinking);
   {
-    testing::FileSizeLimit limit(8000);
+    tests::FileSizeLimit limit(8000);
     result = RunCommandLine(dir, {"shrinking.txt", "small.txt"});
   }
   EXPECT_EQ(result.status, 0) << result.errors;

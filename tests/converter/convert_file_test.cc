@@ -24,10 +24,10 @@ FileSystem& HostFiles() {
   return *files;
 }
 
-using testing::FileSizeLimit;
-using testing::PermissionsObeyed;
-using testing::ReferenceConversion;
-using testing::TempDir;
+using tests::FileSizeLimit;
+using tests::PermissionsObeyed;
+using tests::ReferenceConversion;
+using tests::TempDir;
 using Failure = ConversionResult::Failure;
 
 // A file of the test's directory, by its host path.
@@ -79,12 +79,12 @@ TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
   std::string text = MixedText();
   dir.Write("in.txt", text);
   for (const BufferCase& c : cases) {
-    for (LineConverter::Kernel kernel : LineConverter::SupportedKernels()) {
+    for (LineConverter::Target kernel : LineConverter::SupportedTargets()) {
       ConversionResult result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"),
                                             HostFile(dir, "out.txt"), c.buffers, kernel);
       ASSERT_TRUE(result.ok()) << c.name << ": " << result.reason;
       EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
-          << c.name << ", " << LineConverter::KernelName(kernel);
+          << c.name << ", " << LineConverter::TargetName(kernel);
     }
   }
 }
@@ -98,7 +98,7 @@ TEST(ConvertFileTest, ProgressFollowsTheReadsToTheWholeSize) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
   auto progress = [&](std::uint64_t read, std::uint64_t size) { reports.emplace_back(read, size); };
   ASSERT_TRUE(ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "out.txt"),
-                          {1000, 64}, LineConverter::BestKernel(), progress)
+                          {1000, 64}, LineConverter::BestTarget(), progress)
                   .ok());
   ASSERT_EQ(reports.size(), (text.size() + 999) / 1000);
   for (std::size_t i = 0; i < reports.size(); ++i) {

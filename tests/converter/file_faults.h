@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // While it lives, this thread obeys file permissions even when it runs as
 // root: the capabilities that override them leave its effective set (they
@@ -78,6 +78,6 @@ class FileSizeLimit {
   struct sigaction saved_action_ {};
 };
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_CONVERTER_FILE_FAULTS_H_

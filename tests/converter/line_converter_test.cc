@@ -16,13 +16,13 @@
 namespace morvenix {
 namespace {
 
-using Kernel = LineConverter::Kernel;
+using Target = LineConverter::Target;
 
-using testing::ReferenceConversion;
+using tests::ReferenceConversion;
 
 // Converts `in` in pieces of `piece` bytes, each into an output buffer of
 // exactly the room the contract asks for.
-std::string ConvertInPieces(Kernel kernel, const std::string& in, std::size_t piece) {
+std::string ConvertInPieces(Target kernel, const std::string& in, std::size_t piece) {
   LineConverter converter(kernel);
   std::string out;
   for (std::size_t at = 0; at < in.size(); at += piece) {
@@ -73,7 +73,7 @@ const LineCase kLineCases[] = {
     {"80 box characters stay 80", std::string(80, '\xc4') + "\r\n", std::string(80, '-') + "\r\n"},
 };
 
-class LineConverterTest : public ::testing::TestWithParam<Kernel> {};
+class LineConverterTest : public ::testing::TestWithParam<Target> {};
 
 TEST_P(LineConverterTest, LineCasesInOnePiece) {
   for (const LineCase& c : kLineCases) {
@@ -185,16 +185,16 @@ TEST_P(LineConverterTest, EveryByteAfterACr) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, LineConverterTest,
-                         ::testing::ValuesIn(LineConverter::SupportedKernels()),
-                         [](const ::testing::TestParamInfo<Kernel>& kernel) {
-                           return std::string(LineConverter::KernelName(kernel.param));
+                         ::testing::ValuesIn(LineConverter::SupportedTargets()),
+                         [](const ::testing::TestParamInfo<Target>& kernel) {
+                           return std::string(LineConverter::TargetName(kernel.param));
                          });
 
 TEST(LineConverterKernelTest, BestKernelIsSupportedAndLast) {
-  std::vector<Kernel> kernels = LineConverter::SupportedKernels();
-  EXPECT_EQ(kernels.front(), Kernel::kScalar);
-  EXPECT_EQ(kernels.back(), LineConverter::BestKernel());
-  EXPECT_EQ(LineConverter().kernel(), LineConverter::BestKernel());
+  std::vector<Target> kernels = LineConverter::SupportedTargets();
+  EXPECT_EQ(kernels.front(), Target::kScalar);
+  EXPECT_EQ(kernels.back(), LineConverter::BestTarget());
+  EXPECT_EQ(LineConverter().target(), LineConverter::BestTarget());
 }
 
 // Each target's entry in the dispatch table is that target's code, and a
@@ -203,7 +203,7 @@ TEST(LineConverterKernelTest, EachTargetRunsItsOwnCode) {
   for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
     if (target == HWY_SCALAR) continue;
     EXPECT_EQ(line_kernel::CompiledTargetOf(target), target) << hwy::TargetName(target);
-    EXPECT_EQ(LineConverter(static_cast<Kernel>(target)).kernel(), static_cast<Kernel>(target))
+    EXPECT_EQ(LineConverter(static_cast<Target>(target)).target(), static_cast<Target>(target))
         << hwy::TargetName(target);
   }
 }
@@ -221,17 +221,17 @@ TEST(LineConverterKernelTest, TargetsAreHighwaysOwn) {
   std::vector<std::string> names;
   for (std::int64_t target : found) names.push_back(hwy::TargetName(target));
   EXPECT_EQ(found, expected) << ::testing::PrintToString(names);
-  Kernel best = expected.empty() ? Kernel::kScalar : static_cast<Kernel>(expected.front());
-  EXPECT_EQ(LineConverter::BestKernel(), best);
+  Target best = expected.empty() ? Target::kScalar : static_cast<Target>(expected.front());
+  EXPECT_EQ(LineConverter::BestTarget(), best);
 }
 
 // A kernel this processor does not run is replaced by the best it does.
 TEST(LineConverterKernelTest, UnsupportedKernelFallsBackToTheBest) {
-  std::vector<Kernel> kernels = LineConverter::SupportedKernels();
+  std::vector<Target> kernels = LineConverter::SupportedTargets();
   for (int bit = 0; bit < 63; ++bit) {
-    Kernel kernel = static_cast<Kernel>(std::int64_t{1} << bit);
+    Target kernel = static_cast<Target>(std::int64_t{1} << bit);
     if (std::find(kernels.begin(), kernels.end(), kernel) != kernels.end()) continue;
-    EXPECT_EQ(LineConverter(kernel).kernel(), LineConverter::BestKernel()) << "bit " << bit;
+    EXPECT_EQ(LineConverter(kernel).target(), LineConverter::BestTarget()) << "bit " << bit;
   }
 }
 

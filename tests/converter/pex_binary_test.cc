@@ -17,15 +17,15 @@
 namespace morvenix {
 namespace {
 
-using testing::FileSizeLimit;
-using testing::PermissionsObeyedCommand;
-using testing::ReferenceConversion;
-using testing::RunBinary;
-using testing::RunOptions;
-using testing::RunPex;
-using testing::RunResult;
-using testing::TempDir;
-using namespace testing::pex;
+using tests::FileSizeLimit;
+using tests::PermissionsObeyedCommand;
+using tests::ReferenceConversion;
+using tests::RunBinary;
+using tests::RunOptions;
+using tests::RunPex;
+using tests::RunResult;
+using tests::TempDir;
+using namespace tests::pex;
 
 const std::string kBoxes = "\xda\xc4\xbf\r\n\xb3\t\xb3\n\xc0\xc4\xd9\r";
 

@@ -9,7 +9,7 @@
 
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // `command` are the words that start pex (a limit, another user), pex's own
 // path after them; `environment` entries are added. Names are typed in
@@ -32,6 +32,6 @@ inline RunResult RunPex(const TempDir& dir, const std::string& input,
   return RunBinary(binary, options);
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_CONVERTER_PEX_RUN_H_

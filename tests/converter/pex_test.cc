@@ -21,8 +21,8 @@
 namespace morvenix {
 namespace {
 
-using testing::TempDir;
-using namespace testing::pex;
+using tests::TempDir;
+using namespace tests::pex;
 using Event = ToneRecorder::Event;
 
 const std::vector<Event> kChirp = {{Event::kStart, 2637},

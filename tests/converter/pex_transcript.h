@@ -8,7 +8,7 @@
 
 #include "services/maker.h"
 
-namespace morvenix::testing::pex {
+namespace morvenix::tests::pex {
 
 inline const std::string kCrLf = "\r\n";
 
@@ -85,6 +85,6 @@ inline std::string Table() {
   return table + TablePrompt();
 }
 
-}  // namespace morvenix::testing::pex
+}  // namespace morvenix::tests::pex
 
 #endif  // MORVENIX_TESTS_CONVERTER_PEX_TRANSCRIPT_H_

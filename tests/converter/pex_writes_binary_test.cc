@@ -29,13 +29,13 @@
 namespace morvenix {
 namespace {
 
-using testing::PermissionsObeyedCommand;
-using testing::ReferenceConversion;
-using testing::RunBinary;
-using testing::RunPex;
-using testing::RunResult;
-using testing::TempDir;
-using namespace testing::pex;
+using tests::PermissionsObeyedCommand;
+using tests::ReferenceConversion;
+using tests::RunBinary;
+using tests::RunPex;
+using tests::RunResult;
+using tests::TempDir;
+using namespace tests::pex;
 
 // A name that stands for a descriptor writes to it as a redirection would:
 // /dev/stdout appends to the log behind `>>`, and reaches a pipe.

@@ -9,7 +9,7 @@
 
 #include "converter/conversion_table.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 inline std::string ReferenceConversion(const std::string& in) {
   std::string out;
@@ -27,6 +27,6 @@ inline std::string ReferenceConversion(const std::string& in) {
   return out;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_CONVERTER_REFERENCE_CONVERSION_H_

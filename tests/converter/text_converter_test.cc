@@ -24,7 +24,7 @@
 namespace morvenix {
 namespace {
 
-using testing::ReferenceConversion;
+using tests::ReferenceConversion;
 
 std::string Convert(const std::string& in, TextEncoding encoding, bool dos, bool vector,
                     std::size_t piece = 0) {

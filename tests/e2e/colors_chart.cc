@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/colors_chart.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 std::vector<std::string> ChartCellDifferences(const PtyTerminal& term, bool monochrome) {
   std::vector<std::string> differences;
@@ -28,4 +28,4 @@ std::vector<std::string> ChartCellDifferences(const PtyTerminal& term, bool mono
   return differences;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

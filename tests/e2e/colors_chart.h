@@ -10,13 +10,13 @@
 #include "tests/chart/colors_expected.h"
 #include "tests/harness/pty_terminal.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // Every difference between the terminal's 128 chart cells and the chart:
 // each cell's number and its attribute in all seven columns, with the two
 // corrected digits.
 std::vector<std::string> ChartCellDifferences(const PtyTerminal& term, bool monochrome);
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_E2E_COLORS_CHART_H_

@@ -8,7 +8,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr const char* kPromptStart = "Press any key";
@@ -142,4 +142,4 @@ TEST(ColorsChartTest, RunsToItsEndWithoutATerminal) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -9,7 +9,7 @@
 #include "tests/e2e/colors_chart.h"
 #include "tests/harness/pty_terminal.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr const char* kPromptStart = "Press any key";
@@ -145,4 +145,4 @@ TEST(ColorsEndingTest, WaitingTakesWellUnderOnePercentOfACore) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

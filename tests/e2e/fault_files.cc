@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected) {
   }
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

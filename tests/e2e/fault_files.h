@@ -12,7 +12,7 @@
 
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 struct FileEntry {
   enum class Kind { kFile, kLink, kDirectory };
@@ -43,6 +43,6 @@ void LayOut(const TempDir& dir, const std::vector<FileEntry>& entries);
 // entry that should not be there (a temporary file is named as one).
 void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected);
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_E2E_FAULT_FILES_H_

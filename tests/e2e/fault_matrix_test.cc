@@ -23,7 +23,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 using namespace pex;
@@ -389,4 +389,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, VorFaultTest,
                          VorFaultName);
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
@@ -89,4 +89,4 @@ Finished RunWithOutput(std::vector<std::string> words, int output,
   return finished;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

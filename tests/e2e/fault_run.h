@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 struct Finished {
   int status = -1;  // exit status, or 128 + signal; -1 when it could not start
@@ -23,6 +23,6 @@ struct Finished {
 Finished RunWithOutput(std::vector<std::string> words, int output,
                        const std::vector<std::string>& environment);
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_E2E_FAULT_RUN_H_

@@ -10,7 +10,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 std::string Row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
@@ -48,4 +48,4 @@ TEST(PexCommandLineTerminalTest, ReadsTypedLinesAndWritesThemToTheTerminal) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

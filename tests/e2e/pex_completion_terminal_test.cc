@@ -11,7 +11,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // A row as the terminal shows it: the text, then blanks to column 80; `wide`
@@ -112,4 +112,4 @@ TEST(PexCompletionTerminalTest, ANameWithCharactersCodePage437LacksCompletesToIt
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

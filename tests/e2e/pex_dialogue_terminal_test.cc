@@ -14,7 +14,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // A row as the terminal shows it: the text, then blanks to column 80. The
@@ -139,4 +139,4 @@ TEST(PexDialogueTerminalTest, TypedNameNamesItsOwnFile) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -11,7 +11,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // With no terminal anywhere (a script, cron, CI) nobody hears the chirp of a
@@ -136,4 +136,4 @@ TEST(BackgroundStopTest, StopByTheTerminalRestoresFirst) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -10,7 +10,7 @@
 #include "tests/stamper/help_expected.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // Printed text wraps where a narrower terminal's line ends, so that nothing
@@ -121,4 +121,4 @@ TEST(ShortTerminalTest, NoClearingNoScrolling) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

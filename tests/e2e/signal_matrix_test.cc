@@ -15,7 +15,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr const char* kAskInput = " File to Convert [or /T]: ";
@@ -296,4 +296,4 @@ std::string EndRowName(const ::testing::TestParamInfo<EndRow>& row) { return row
 INSTANTIATE_TEST_SUITE_P(Rows, ClosedInputMatrixTest, ::testing::ValuesIn(EndRows()), EndRowName);
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

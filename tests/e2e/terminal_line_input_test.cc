@@ -10,7 +10,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr const char* kAskInput = " File to Convert [or /T]: ";
@@ -254,4 +254,4 @@ TEST(TerminalLineInputTest, LinesFromAnInputThatIsNoTerminal) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

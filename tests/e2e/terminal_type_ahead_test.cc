@@ -13,7 +13,7 @@
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 using std::chrono::milliseconds;
@@ -133,4 +133,4 @@ TEST(TerminalTypeAheadTest, CtrlCEndsAProgramInAnotherSession) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -8,7 +8,7 @@
 
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // A line of each page's body, and how each page's printing ends.
@@ -81,4 +81,4 @@ TEST(VorHelpInputTest, KeysFromStandardInputAndItsEnd) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

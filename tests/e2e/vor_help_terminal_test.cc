@@ -13,7 +13,7 @@
 #include "tests/stamper/help_expected.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 using std::chrono::milliseconds;
@@ -198,4 +198,4 @@ TEST(VorHelpTerminalTest, CtrlCAtAPromptRestoresTheTerminal) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

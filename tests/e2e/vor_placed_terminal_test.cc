@@ -11,7 +11,7 @@
 #include "tests/stamper/help_expected.h"
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr int kStartRow = 12;
@@ -193,4 +193,4 @@ TEST(VorPlacedTerminalTest, PlacementsNeverAskWhereTheCursorIs) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -115,7 +115,7 @@ void CheckLines(const std::string& out, const std::vector<std::string>& lines) {
   FUZZ_CHECK(at == out.size());
 }
 
-std::string ConvertInPieces(LineConverter::Kernel kernel, const std::string& in,
+std::string ConvertInPieces(LineConverter::Target kernel, const std::string& in,
                             const std::vector<std::size_t>& pieces) {
   LineConverter converter(kernel);
   std::string out;
@@ -190,15 +190,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConversionBuffers buffers;
   buffers.input = 1 + in.Byte() % 80;
   buffers.output = 4 + in.Byte() % 80;
-  std::vector<LineConverter::Kernel> kernels = LineConverter::SupportedKernels();
-  LineConverter::Kernel file_kernel = kernels[in.Byte() % kernels.size()];
+  std::vector<LineConverter::Target> kernels = LineConverter::SupportedTargets();
+  LineConverter::Target file_kernel = kernels[in.Byte() % kernels.size()];
   std::string input = in.Rest();
 
   std::vector<std::string> lines = InputLines(input);
   std::string expected = Reference(lines);
   CheckLines(expected, lines);
 
-  for (LineConverter::Kernel kernel : kernels) {
+  for (LineConverter::Target kernel : kernels) {
     std::string out = ConvertInPieces(kernel, input, pieces);
     CheckLines(out, lines);
     FUZZ_CHECK(out == expected);

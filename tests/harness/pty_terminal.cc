@@ -25,7 +25,7 @@
 
 extern char** environ;
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // PC colour number of each ANSI colour 0 to 7.
@@ -677,4 +677,4 @@ void PtyTerminal::Reap() {
   changed_.notify_all();
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -51,7 +51,7 @@
 #include <utility>
 #include <vector>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // Keys as xterm sends them.
 enum class Key {
@@ -264,6 +264,6 @@ inline std::string PaddedRow(std::string_view utf8) {
   return row;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_HARNESS_PTY_TERMINAL_H_

@@ -12,12 +12,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    morvenix::testing::WritePictures(argv[1]);
+    morvenix::tests::WritePictures(argv[1]);
   } catch (const std::exception& e) {
     std::cerr << "make_pictures: " << e.what() << "\n";
     return 1;
   }
-  for (const morvenix::testing::Scene& scene : morvenix::testing::Scenes()) {
+  for (const morvenix::tests::Scene& scene : morvenix::tests::Scenes()) {
     std::cout << argv[1] << "/" << scene.name << ".svg\n";
   }
   return 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr const char* kFaketime = "/usr/bin/faketime";
@@ -132,4 +132,4 @@ void WritePictures(const std::string& directory) {
   }
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

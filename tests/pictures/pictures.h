@@ -10,7 +10,7 @@
 
 #include "tests/pictures/svg_screen.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // The instant the scenes run at, local time in UTC, for the stamped texts.
 inline constexpr const char* kPictureInstant = "1992-03-05 14:07:09";
@@ -30,6 +30,6 @@ const std::vector<Scene>& Scenes();
 // be written.
 void WritePictures(const std::string& directory);
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_PICTURES_PICTURES_H_

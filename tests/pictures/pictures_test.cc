@@ -11,7 +11,7 @@
 
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -51,4 +51,4 @@ TEST(PicturesTest, CommittedPicturesAreWhatTheProgramsDraw) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr std::array<const char*, 16> kPalette = {
@@ -336,4 +336,4 @@ std::string ScreenSvg(const ScreenPicture& picture, std::string_view title) {
   return svg;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

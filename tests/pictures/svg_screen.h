@@ -11,7 +11,7 @@
 
 #include "tests/harness/pty_terminal.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // What a screen shows at one moment: its cells row by row and the cursor.
 struct ScreenPicture {
@@ -49,6 +49,6 @@ std::string PcColourHex(int colour, bool foreground);
 // The same picture always gives the same bytes.
 std::string ScreenSvg(const ScreenPicture& picture, std::string_view title);
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_PICTURES_SVG_SCREEN_H_

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 // Writes `text` (ASCII or single glyphs) from row, column in an attribute.
@@ -170,4 +170,4 @@ TEST(ScreenSvgTest, PaletteIsThePcsWithBrown) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -4,7 +4,7 @@
 
 #include "tests/stamper/vor_runs.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 TEST(ClockBinaryTest, AnswersWithTheExitCode) {
@@ -27,4 +27,4 @@ TEST(ClockBinaryTest, AnswersWithTheExitCode) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -11,7 +11,7 @@
 
 #include "services/maker.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 inline const char kHelpPrompt[] = " Press <SpaceBar>, <ESC> to quit ";
 
@@ -148,6 +148,6 @@ inline std::string ExpectedHelpRow(int page, int row) {
   return it == rows.end() ? std::string() : it->second;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_STAMPER_HELP_EXPECTED_H_

@@ -14,15 +14,15 @@
 namespace morvenix {
 namespace {
 
-using testing::Colouring;
-using testing::ExpectedColours;
-using testing::ExpectedHelpRow;
-using testing::Screen;
-using testing::StamperRun;
+using tests::Colouring;
+using tests::ExpectedColours;
+using tests::ExpectedHelpRow;
+using tests::Screen;
+using tests::StamperRun;
 
-const char* const kPrompt = testing::kHelpPrompt;
+const char* const kPrompt = tests::kHelpPrompt;
 
-std::string BannerRow1() { return Utf8ToCp437(testing::HelpBannerRow1()); }
+std::string BannerRow1() { return Utf8ToCp437(tests::HelpBannerRow1()); }
 
 std::string Padded(std::string_view text) {
   std::string row(text);

@@ -5,7 +5,7 @@
 
 #include "tests/stamper/vor_runs.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 struct LineCase {
@@ -94,4 +94,4 @@ TEST(RenameBinaryTest, OldNameKeepsItsOwnBytes) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -12,7 +12,7 @@
 namespace morvenix {
 namespace {
 
-using testing::StamperRun;
+using tests::StamperRun;
 
 // Digits only, so that no date or time code hides in them.
 std::string Digits(std::size_t length) {

@@ -10,7 +10,7 @@
 
 #include "tests/stamper/vor_runs.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 struct RenameRun {
@@ -256,4 +256,4 @@ TEST(RenameTest, TakenNamesGetTheFirstFreeLetter) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -15,7 +15,7 @@
 #include "services/testing/tone_recorder.h"
 #include "stamper/stamper.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // What the screen showed at one moment.
 struct Screen {
@@ -77,6 +77,6 @@ class StamperRun {
   Stamper stamper;
 };
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_STAMPER_STAMPER_RUN_H_

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/stamper/vor_runs.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 RunResult RunVor(const VorRun& run) {
   TempDir scratch;  // apart from run.directory, which tests keep unchanged
@@ -22,4 +22,4 @@ RunResult RunVor(const VorRun& run) {
   return result;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

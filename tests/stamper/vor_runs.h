@@ -10,7 +10,7 @@
 
 #include "tests/support/subprocess.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // Thursday 5 March 1992, 14:07:09: the instant of the log-line examples.
 inline constexpr char kExampleInstant[] = "1992-03-05 14:07:09";
@@ -27,6 +27,6 @@ struct VorRun {
 
 RunResult RunVor(const VorRun& run);
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_STAMPER_VOR_RUNS_H_

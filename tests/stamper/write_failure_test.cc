@@ -13,7 +13,7 @@
 
 #include "tests/stamper/vor_runs.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 void ExpectOneErrorLine(const RunResult& result, const std::string& name) {
@@ -99,4 +99,4 @@ TEST(WriteFailureTest, ClockWritesNothingAndKeepsItsAnswer) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

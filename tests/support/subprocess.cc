@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 double Now() {
@@ -188,4 +188,4 @@ std::vector<std::pair<std::string, std::string>> TempDir::Snapshot() const {
   return entries;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 struct RunOptions {
   std::vector<std::string> arguments;  // after the program name
@@ -49,6 +49,6 @@ class TempDir {
   std::string path_;
 };
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_

@@ -31,7 +31,7 @@ static_assert(kOneOwner<PageBuffer>);
 static_assert(kOneOwner<StreamInput>);
 static_assert(kOneOwner<ReplacementFile>);
 static_assert(kOneOwner<unfinished_file::EndingSignalsHeld>);
-static_assert(kOneOwner<testing::TempDir>);
+static_assert(kOneOwner<tests::TempDir>);
 
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 

@@ -10,7 +10,7 @@
 namespace morvenix {
 namespace {
 
-using testing::TempDir;
+using tests::TempDir;
 
 class FilesTest : public ::testing::Test {
  protected:

@@ -20,8 +20,8 @@
 namespace morvenix {
 namespace {
 
-using testing::PermissionsObeyed;
-using testing::TempDir;
+using tests::PermissionsObeyed;
+using tests::TempDir;
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};

@@ -21,7 +21,7 @@
 namespace morvenix {
 namespace {
 
-using testing::TempDir;
+using tests::TempDir;
 
 AlsaTarget FileTarget(const std::string& file) {
   AlsaTarget target;

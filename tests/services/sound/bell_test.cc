@@ -12,7 +12,7 @@
 namespace morvenix {
 namespace {
 
-using testing::TempDir;
+using tests::TempDir;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

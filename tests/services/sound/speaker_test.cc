@@ -11,7 +11,7 @@
 namespace morvenix {
 namespace {
 
-using testing::TempDir;
+using tests::TempDir;
 
 TEST(ConsoleSpeakerTest, OnlyAVirtualConsoleHasOne) {
   TempDir dir;

@@ -221,8 +221,8 @@ std::vector<int> KeysByteByByte(const std::string& bytes) {
 }
 
 TEST(KeyParserTest, DropsOverlongSequencesWholeByteByByte) {
-  for (const testing::LongSequence& c : testing::LongSequences()) {
-    EXPECT_EQ(KeysByteByByte("a" + c.sequence + "b"), testing::KeysAround(c)) << c.name;
+  for (const tests::LongSequence& c : tests::LongSequences()) {
+    EXPECT_EQ(KeysByteByByte("a" + c.sequence + "b"), tests::KeysAround(c)) << c.name;
   }
 }
 

@@ -211,7 +211,7 @@ TEST(LineEditorTest, EchoShowsTheLineAndItsCursorAfterEveryKey) {
       {"glyphs", 1, 80, {0xC9, 0xCD, 0xBB, 0x01, keys::kLeft, 0x7F}},
   };
   for (const EchoCase& c : cases) {
-    testing::PtyTerminal term(6, c.width);
+    tests::PtyTerminal term(6, c.width);
     term.PlaceCursor(2, c.start_column);
     std::vector<LineEditor::Answer> history;
     LineEditor editor(127, history, true);

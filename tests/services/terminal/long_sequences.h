@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 struct LongSequence {
   const char* name;
@@ -36,6 +36,6 @@ inline std::vector<int> KeysAround(const LongSequence& c) {
   return keys;
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_SERVICES_TERMINAL_LONG_SEQUENCES_H_

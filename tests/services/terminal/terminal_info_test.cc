@@ -65,7 +65,7 @@ TEST(TerminalInfoTest, SearchesTheDirectoriesInOrder) {
 }
 
 TEST(TerminalInfoTest, DecidesMonochromeFromTheEntry) {
-  testing::TempDir dir;
+  tests::TempDir dir;
   std::filesystem::create_directories(dir.File("a"));
   std::filesystem::create_directories(dir.File("6d"));
   dir.Write("a/ansi8", Entry(2, "ansi8|test", 2, 15, 8));

@@ -262,7 +262,7 @@ TEST_F(PipeKeyboardTest, CarriageReturnJustPastTheCutIsDropped) {
 }
 
 TEST(TerminalKeyboardTest, DropsOverlongSequencesWholeFromATerminal) {
-  for (const testing::LongSequence& c : testing::LongSequences()) {
+  for (const tests::LongSequence& c : tests::LongSequences()) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::string typed = "a" + c.sequence + "b";
@@ -272,7 +272,7 @@ TEST(TerminalKeyboardTest, DropsOverlongSequencesWholeFromATerminal) {
     TerminalKeyboard keyboard(fds[0], true, true);
     std::vector<int> keys;
     while (keyboard.WaitForKey()) keys.push_back(keyboard.PollKey());
-    EXPECT_EQ(keys, testing::KeysAround(c)) << c.name;
+    EXPECT_EQ(keys, tests::KeysAround(c)) << c.name;
     close(fds[0]);
   }
 }

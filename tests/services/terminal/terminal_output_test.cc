@@ -12,7 +12,7 @@
 namespace morvenix {
 namespace {
 
-using testing::PtyTerminal;
+using tests::PtyTerminal;
 
 TEST(TerminalOutputTest, AttributesInAnsiOrderOrExactColour) {
   struct Case {
@@ -165,7 +165,7 @@ TEST(TerminalOutputTest, TeletypeOutputOnTheTerminal) {
     SCOPED_TRACE(c.name);
     PtyTerminal screen(c.rows, c.columns);
     screen.PlaceCursor(c.row, c.column);
-    TerminalCursor cursor;
+    TerminalView cursor;
     cursor.SetSize(c.rows, c.columns);
     cursor.Learn(c.row, c.column);
     std::string out;
@@ -183,7 +183,7 @@ TEST(TerminalOutputTest, TeletypeOutputOnTheTerminal) {
 
 TEST(TerminalOutputTest, BellRings) {
   PtyTerminal screen;
-  TerminalCursor cursor;
+  TerminalView cursor;
   cursor.Learn(1, 1);
   std::string out;
   cursor.Print("\a", TerminalStyle{}, out);
@@ -195,7 +195,7 @@ TEST(TerminalOutputTest, BellRings) {
 TEST(TerminalOutputTest, CursorOffTheTerminalShowsNothingUntilItComesBack) {
   PtyTerminal screen(25, 60);
   screen.PlaceCursor(3, 3);
-  TerminalCursor cursor;
+  TerminalView cursor;
   cursor.SetSize(25, 60);
   cursor.Learn(3, 3);
   std::string out;
@@ -231,7 +231,7 @@ TEST(TerminalOutputTest, PositionNeededOnlyWhereTheTerminalWrapsElsewhere) {
       {"wide, after CR", 132, true, false},
   };
   for (const Case& c : cases) {
-    TerminalCursor cursor;
+    TerminalView cursor;
     cursor.SetSize(25, c.columns);
     cursor.Forget();
     std::string out;
@@ -244,7 +244,7 @@ TEST(TerminalOutputTest, PositionNeededOnlyWhereTheTerminalWrapsElsewhere) {
 TEST(TerminalOutputTest, MovesRelativeToAnUnknownPlace) {
   PtyTerminal screen(25, 60);
   screen.PlaceCursor(7, 12);
-  TerminalCursor cursor;
+  TerminalView cursor;
   cursor.SetSize(25, 60);
   std::string out;
   cursor.MoveToColumn(30, out);
@@ -266,7 +266,7 @@ TEST(TerminalOutputTest, MovesRelativeToAnUnknownPlace) {
 }
 
 TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
-  TerminalCursor cursor;
+  TerminalView cursor;
   cursor.Learn(10, 20);
   cursor.AfterLineEcho(30);
   EXPECT_EQ(cursor.row(), 11);
@@ -284,7 +284,7 @@ TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
 // lowest row written, and logical rows map to the terminal's rows below it.
 TEST(TerminalOutputTest, ViewFollowsTheLowestRowWritten) {
   PtyTerminal screen(20, 80);
-  TerminalCursor cursor;
+  TerminalView cursor;
   cursor.SetSize(20, 80);
   cursor.Home();
   std::string out;
@@ -307,7 +307,7 @@ TEST(TerminalOutputTest, ViewFollowsTheLowestRowWritten) {
   screen.Feed(out);
   EXPECT_EQ(screen.CursorRow(), 20);
 
-  TerminalCursor uncleared;
+  TerminalView uncleared;
   uncleared.SetSize(20, 80);
   uncleared.Learn(1, 1);
   EXPECT_EQ(uncleared.ShownRow(22, out), std::nullopt) << "without a clearing nothing scrolls";
