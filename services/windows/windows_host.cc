@@ -3,7 +3,6 @@
 // files behind the contract, and the console put back on every way out.
 #include <windows.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "services/cp437.h"
@@ -21,19 +20,14 @@ namespace {
 // knows it (STATUS_CONTROL_C_EXIT, -1073741510 in ERRORLEVEL).
 constexpr UINT kInterruptedStatus = 0xC000013A;
 
+// Undone in the reverse order when the run ends, however it ends: the files,
+// the tone, the clock, and last the console, which puts it back as found.
 struct HostRun {
   std::unique_ptr<Console> console;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<ToneOutput> tone;
   std::unique_ptr<FileSystem> files;
 };
-
-[[noreturn]] void EndProcess(int status, void* data) {
-  auto* run = static_cast<HostRun*>(data);
-  run->tone.reset();
-  run->console.reset();
-  std::exit(status);
-}
 
 // Runs on a thread of its own while the program's thread goes on: the
 // unfinished output goes first, then the console is put back and the
@@ -65,7 +59,6 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
   PrepareProcess();
   HostRun run{NewWindowsConsole(), NewWindowsClock(), NewHostBeepToneOutput(),
               NewWindowsFileSystem()};
-  run.console->SetExit(EndProcess, &run);
   // The tail as Windows hands it over, quotes and all, as on DOS.
   const std::string tail = Narrow(CommandTail(GetCommandLineW()));
   Context context(*run.console, *run.clock, *run.tone, *run.files, Utf8ToCp437(tail));

@@ -10,7 +10,7 @@
 namespace morvenix {
 namespace {
 
-using testing::PipedStdHandle;
+using tests::PipedStdHandle;
 
 TEST(KeyCodeTest, ConsoleKeyEventsAsTheContractsCodes) {
   struct Case {

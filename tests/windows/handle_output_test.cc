@@ -9,7 +9,7 @@
 namespace morvenix {
 namespace {
 
-using testing::PipedStdHandle;
+using tests::PipedStdHandle;
 
 TEST(HandleOutputTest, RedirectedOutputGetsTheBytesAsTheyAre) {
   PipedStdHandle output(STD_OUTPUT_HANDLE);

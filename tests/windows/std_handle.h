@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 class PipedStdHandle {
  public:
@@ -59,6 +59,6 @@ class PipedStdHandle {
   HANDLE write_ = nullptr;
 };
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_WINDOWS_STD_HANDLE_H_

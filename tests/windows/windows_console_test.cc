@@ -12,7 +12,7 @@
 namespace morvenix {
 namespace {
 
-using testing::PipedStdHandle;
+using tests::PipedStdHandle;
 
 TEST(WindowsConsoleTest, PipedLinesGiveTheirTextAndTheNamesTheFileSystemGets) {
   PipedStdHandle input(STD_INPUT_HANDLE);

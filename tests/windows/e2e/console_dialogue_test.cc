@@ -10,7 +10,7 @@
 #include "tests/converter/reference_conversion.h"
 #include "tests/windows/e2e/console_run.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 const std::string kMenu =
@@ -128,4 +128,4 @@ TEST_F(ConsoleDialogueTest, TheOverwriteQuestionTakesOneKey) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

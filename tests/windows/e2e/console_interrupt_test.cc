@@ -11,7 +11,7 @@
 #include "services/windows/wide_text.h"
 #include "tests/windows/e2e/console_run.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr DWORD kInterrupted = 0xC000013A;
@@ -127,4 +127,4 @@ TEST(ConsoleInterruptTest, CtrlCAtAKeyWaitRestoresTheConsole) {
 }
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

@@ -6,7 +6,7 @@
 
 #include "services/windows/wide_text.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 constexpr int kRows = 25;
@@ -182,4 +182,4 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests

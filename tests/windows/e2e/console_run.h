@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 
 // The visible window's first 25 rows (fewer on a shorter window) of 80
 // cells, and the cursor.
@@ -69,6 +69,6 @@ class ConsoleRun {
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
 
 #endif  // MORVENIX_TESTS_WINDOWS_E2E_CONSOLE_RUN_H_

@@ -11,7 +11,7 @@
 #include "tests/stamper/help_expected.h"
 #include "tests/windows/e2e/console_run.h"
 
-namespace morvenix::testing {
+namespace morvenix::tests {
 namespace {
 
 using std::chrono::milliseconds;
@@ -306,4 +306,4 @@ TEST_P(ShortConsoleTest, TheHelpPagesPromptStaysInView) {
 INSTANTIATE_TEST_SUITE_P(Buffers, ShortConsoleTest, ::testing::Values(20, 300));
 
 }  // namespace
-}  // namespace morvenix::testing
+}  // namespace morvenix::tests
