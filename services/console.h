@@ -107,8 +107,8 @@ class Console {
   // Blocks until a key is waiting; false when none can ever come (the input
   // has ended), so that a wait can give its harmless answer instead.
   virtual bool WaitForKey() = 0;
-  // One line typed with echo and editing, at most 127 characters; the rest of
-  // a longer line is thrown away. A line end is then written to standard
+  // One line typed with echo and editing, at most 127 characters on a
+  // terminal; from a pipe the whole line, however long. A line end is then written to standard
   // output and the column count starts again. The empty text at end of input.
   Text ReadLine();
 

@@ -42,9 +42,10 @@ class InputFile {
   virtual const Text& reason() const = 0;
 };
 
-// A new file written in buffers, which takes its target's place only in
-// Commit: a failure at any point leaves an existing target as it was, also
-// when it is the file being read.
+// A new content written in buffers, which reaches its target only in Commit
+// (by rename, or written into the target once it is complete): a failure
+// before Commit leaves an existing target as it was, also when it is the
+// file being read. Only a descriptor or device is written as it comes.
 class OutputFile {
  public:
   // Without a successful Commit nothing of the new file is left.
@@ -60,8 +61,9 @@ class OutputFile {
   // current. False, with reason(), once any write has failed; nothing more
   // is written then.
   virtual bool Submit(std::size_t size) = 0;
-  // Finishes every write and puts the new file in the target's place. False,
-  // with reason(), when that failed: the target is then as it was.
+  // Finishes every write and puts the new content in the target's place.
+  // False, with reason(), when that failed: a target replaced by rename is
+  // then as it was.
   virtual bool Commit() = 0;
   virtual const Text& reason() const = 0;
 };
@@ -69,7 +71,8 @@ class OutputFile {
 // What a host path is, as the file system finds it.
 enum class PathKind {
   kMissing,        // nothing of that name
-  kFile,           // anything but a directory, symbolic links followed
+  kFile,           // anything but a directory, symbolic links followed; also
+                   // a name that the kernel refuses to look up
   kDirectory,      // a directory, symbolic links followed
   kLinkToNothing,  // a symbolic link whose target does not exist
 };
@@ -94,9 +97,10 @@ class FileSystem {
   // directory.
   std::unique_ptr<InputFile> OpenInput(const FileName& name, std::size_t buffer_size, Text& reason);
   // Starts a new file for the target the name means, written in buffers of
-  // `buffer_size` bytes (at least 1). Null, with `reason`, when it cannot be
-  // created (a read-only or missing directory, a target that is a directory,
-  // a file that a shell's `>` could not write either).
+  // `buffer_size` bytes (at least 1). Null, with `reason`, when a shell's `>`
+  // could not write it either (a missing directory, a read-only one for a
+  // new file, a target that is a directory, a file or link that the kernel
+  // refuses).
   std::unique_ptr<OutputFile> CreateOutput(const FileName& name, std::size_t buffer_size,
                                            Text& reason);
   // The host path of the file a name means: its own bytes when something has

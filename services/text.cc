@@ -83,7 +83,12 @@ Text RightOf(std::string_view t, Integer n) {
   return Text(t.substr(t.size() - k));
 }
 
-Text MidOf(std::string_view t, Integer p) { return MidOf(t, p, -1); }
+// The rest of the text, however long: a count of -1 would stop at 65535.
+Text MidOf(std::string_view t, Integer p) {
+  std::size_t start = Unsigned(p);
+  if (start == 0 || start > t.size()) return Text();
+  return Text(t.substr(start - 1));
+}
 
 Text MidOf(std::string_view t, Integer p, Integer n) {
   std::size_t start = Unsigned(p);

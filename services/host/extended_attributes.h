@@ -1,24 +1,36 @@
 // SPDX-License-Identifier: MIT
-// The extended attributes of files on a POSIX host, the access ACL among
-// them (system.posix_acl_access), for a new file that takes an old one's
-// place. Copied as the attributes they are, so that no library is needed and
-// an ACL's mask never turns into the group's own permission bits.
+// What a new file must take over from the old one whose place it takes by
+// rename, so that the result equals writing the old one in place: extended
+// attributes, the access ACL among them (system.posix_acl_access), and inode
+// flags. Copied as the attributes they are, so that no library is needed and
+// an ACL's mask never turns into the group's own permission bits. Also the
+// permissions that `>` gives a new file, for one made under a private name.
 #ifndef MORVENIX_SERVICES_HOST_EXTENDED_ATTRIBUTES_H_
 #define MORVENIX_SERVICES_HOST_EXTENDED_ATTRIBUTES_H_
 
-#include <string>
+#include <sys/types.h>
 
 #include "services/host/process_only.h"
 
 namespace morvenix {
 
-// Gives the open file `to` every extended attribute of the file at `from`
-// that it may set (the system refuses some to users: trusted.*, security.*);
-// those it may not are left out without a word. After the mode: setting an
-// access ACL sets the mode's group bits to its mask. Then takes an access ACL
-// that `to` got from its directory's default and `from` lacks away again,
-// putting `mode` back.
-void CopyExtendedAttributes(const std::string& from, int to, unsigned mode);
+// Gives the open file `to` every extended attribute of the open file `from`,
+// but file capabilities (security.capability), which the kernel drops from a
+// file that is written. After the mode: setting an access ACL sets the
+// mode's group bits to its mask. Then takes an access ACL that `to` got from
+// its directory's default and `from` lacks away again, putting `mode` back.
+// False when one could not be set (trusted.* and security.* for a user, a
+// file system without them): `to` then cannot stand for `from`.
+bool CopyExtendedAttributes(int from, int to, mode_t mode);
+
+// Gives `to` the inode flags of `from` that users may change (chattr's
+// `A`, `d` and the like). False when `to` cannot have them.
+bool CopyInodeFlags(int from, int to);
+
+// The permissions a file made by `>` in the directory at `directory` gets: 0666
+// less what the directory's default ACL leaves out, or less the umask where
+// it has none.
+mode_t NewFileModeIn(const char* directory);
 
 }  // namespace morvenix
 

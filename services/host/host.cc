@@ -6,10 +6,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "services/host/posix_files.h"
 #include "services/host/system_clock.h"
+#include "services/host/unfinished_file.h"
 #include "services/sound/device_choice.h"
 #include "services/terminal/terminal_console.h"
 
@@ -26,6 +31,40 @@ struct HostRun {
   std::unique_ptr<FileSystem> files;
 };
 
+HostRun* g_run = nullptr;
+
+// A failed allocation ends the run with one line and status 71 (EX_OSERR)
+// instead of an exception: under a tight limit of the address space the
+// runtime cannot even make the exception, and would abort. An unfinished
+// output is removed, so the old file stays as it was.
+void SayOutOfMemory() {
+  char line[128];
+  const char* name = program_invocation_short_name;
+  std::size_t length = std::min(std::strlen(name), sizeof line - 20);
+  std::memcpy(line, name, length);
+  std::memcpy(line + length, ": out of memory\n", 16);
+  (void)!write(STDERR_FILENO, line, length + 16);
+}
+
+void OnOutOfMemory() {
+  static volatile sig_atomic_t ending = 0;
+  if (ending) {
+    // Putting the terminal back needed memory too.
+    SayOutOfMemory();
+    _exit(71);
+  }
+  ending = 1;
+  unfinished_file::RemoveNow();
+  // The terminal is put back first, so that the line reaches it in its
+  // usual mode.
+  if (g_run != nullptr) {
+    g_run->tone.reset();
+    g_run->console.reset();
+  }
+  SayOutOfMemory();
+  std::exit(71);
+}
+
 }  // namespace
 
 void PrepareProcess() {
@@ -41,15 +80,19 @@ void PrepareProcess() {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
   sigaction(SIGXFSZ, &ignore, nullptr);
+  std::set_new_handler(OnOutOfMemory);
 }
 
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&)) {
   PrepareProcess();
   HostRun run{NewTerminalConsole(), NewSystemClock(), NewHostToneOutput(), NewPosixFileSystem()};
+  g_run = &run;
   Context context(*run.console, *run.clock, *run.tone, *run.files,
                   CommandLineFromArguments(argc, argv));
   context.command_line_bytes = CommandLineBytes(argc, argv);
-  return RunProgram([&] { program(context); });
+  int status = RunProgram([&] { program(context); });
+  g_run = nullptr;
+  return status;
 }
 
 }  // namespace morvenix

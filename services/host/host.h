@@ -19,7 +19,8 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&));
 // descriptor (0, 1, 2) found closed gets /dev/null in its place, so that no
 // file opened later takes its number and its bytes; a closed pipe (SIGPIPE)
 // and a file size limit (SIGXFSZ) fail the write that meets them, to be
-// reported, instead of killing the process.
+// reported, instead of killing the process; a failed allocation ends the
+// process with "NAME: out of memory" and status 71, the terminal restored.
 void PrepareProcess();
 
 }  // namespace morvenix

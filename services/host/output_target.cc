@@ -1,68 +1,140 @@
 // SPDX-License-Identifier: MIT
 #include "services/host/output_target.h"
 
+#include <dirent.h>
 #include <errno.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "services/file_names.h"
 
 namespace morvenix {
 namespace {
 
-bool AllDigits(std::string_view text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The descriptor of this process that `path` names as an entry of its
-// descriptor directory in /proc (which /dev/fd, /dev/stdout and the like lead
-// to); -1 for a path that names none.
-int DescriptorEntry(const std::string& path) {
-  NameParts parts = SplitName(path);
-  if (!AllDigits(parts.last)) return -1;
-  std::string directory(parts.directory.empty() ? std::string_view(".") : parts.directory);
-  char real[PATH_MAX];
-  if (realpath(directory.c_str(), real) == nullptr) return -1;
-  const std::string pid = std::to_string(getpid());
-  const std::string own = "/proc/" + pid + "/fd";
-  const std::string task = "/proc/" + pid + "/task/";
-  std::string found = real;
-  bool ours = found == own || (found.compare(0, task.size(), task) == 0 && found.size() > 3 &&
-                               found.compare(found.size() - 3, 3, "/fd") == 0);
-  return ours ? std::atoi(std::string(parts.last).c_str()) : -1;
+// This process's open descriptors; the first 1024 where /proc is missing.
+std::vector<int> OwnDescriptors() {
+  std::vector<int> fds;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc/self/fd"), closedir);
+  if (!dir) {
+    for (int fd = 0; fd < 1024; ++fd) fds.push_back(fd);
+    return fds;
+  }
+  const int own = dirfd(dir.get());
+  while (dirent* entry = readdir(dir.get())) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    int fd = std::atoi(entry->d_name);
+    if (fd != own) fds.push_back(fd);
+  }
+  return fds;
+}
+
+// Whether the kernel's way to the file crosses a magic link of /proc (a
+// descriptor's entry, which stands for the open file itself). Where the
+// kernel cannot tell (no openat2), only names under /dev and /proc count.
+bool ThroughMagicLink(const std::string& path) {
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_MAGICLINKS;
+  long fd = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  if (fd >= 0) {
+    close(static_cast<int>(fd));
+    return false;
+  }
+  if (errno == ENOSYS) return path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+  return errno == ELOOP;
+}
+
+// The lowest descriptor of this process open for writing on `st`'s file,
+// else -1; `read_back` tells whether one is open for reading.
+int OwnWriter(const struct stat& st, bool& read_back) {
+  int writer = -1;
+  read_back = false;
+  for (int fd : OwnDescriptors()) {
+    struct stat other {};
+    if (fstat(fd, &other) != 0 || !SameFile(st, other)) continue;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_PATH) == O_PATH) continue;
+    int access = flags & O_ACCMODE;
+    if (access != O_WRONLY) read_back = true;
+    if (access != O_RDONLY && (writer < 0 || fd < writer)) writer = fd;
+  }
+  return writer;
 }
 
 }  // namespace
 
+HostError OpenOutputTarget(const std::string& path, OutputTarget& target) {
+  target = OutputTarget{};
+  if (path.empty()) return HostError{ENOENT};
+  // `>` into "name/" is refused by the kernel as a directory, whatever
+  // "name" is; that open creates nothing.
+  if (path.back() == '/') {
+    FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    return fd.valid() ? HostError{EISDIR} : HostError::Last();
+  }
+  FileDescriptor where(open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!where.valid()) {
+    if (errno != ENOENT) return HostError::Last();
+    // Nothing there, or a link to nothing (whose target `>` would make).
+    FileDescriptor link(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    target.through_link = link.valid() && fstat(link.get(), &st) == 0 && S_ISLNK(st.st_mode);
+    return HostError{};
+  }
+  struct stat st {};
+  if (fstat(where.get(), &st) != 0) return HostError::Last();
+  if (S_ISDIR(st.st_mode)) return HostError{EISDIR};
+  struct stat own {};
+  FileDescriptor name(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  target.through_link = !name.valid() || fstat(name.get(), &own) != 0 || S_ISLNK(own.st_mode);
+
+  if (ThroughMagicLink(path)) {
+    int writer = OwnWriter(st, target.read_back);
+    if (writer >= 0) {
+      target.kind = OutputTarget::Kind::kDescriptor;
+      target.fd.Reset(fcntl(writer, F_DUPFD_CLOEXEC, 3));
+      if (!target.fd.valid()) return HostError::Last();
+      target.st = st;
+      return HostError{};
+    }
+  }
+  // As `>` opens it: with O_CREAT, so that fs.protected_regular and
+  // fs.protected_fifos are judged, but without O_TRUNC.
+  target.fd.Reset(open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!target.fd.valid()) return HostError::Last();
+  if (fstat(target.fd.get(), &target.st) != 0) return HostError::Last();
+  if (S_ISREG(target.st.st_mode)) {
+    target.kind = OutputTarget::Kind::kRegular;
+    return HostError{};
+  }
+  target.kind = OutputTarget::Kind::kDevice;
+  bool read_back = false;
+  (void)OwnWriter(target.st, read_back);
+  target.read_back = read_back;
+  return HostError{};
+}
+
+bool MayKeepSetIdBits() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_FSETID / 32].effective & (1u << (CAP_FSETID % 32))) != 0;
+}
+
 std::string DirectoryOf(const std::string& path) {
   std::string directory(SplitName(path).directory);
   return directory.empty() ? std::string(".") : directory;
-}
-
-HostError ResolveOutputTarget(std::string& path, int& descriptor) {
-  descriptor = -1;
-  for (int hops = 0; hops < 40; ++hops) {
-    descriptor = DescriptorEntry(path);
-    if (descriptor >= 0) return HostError{};
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return HostError{};
-    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = readlink(path.c_str(), link.data(), link.size());
-    if (n < 0) return HostError::Last();
-    if (static_cast<std::size_t>(n) == link.size()) return HostError{ENAMETOOLONG};
-    link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : std::string(SplitName(path).directory) + link;
-  }
-  return HostError{ELOOP};
 }
 
 std::string HiddenName(const std::string& directory, std::string_view base, unsigned long& seed) {

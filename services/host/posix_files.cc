@@ -25,6 +25,9 @@ PathKind PosixFileSystem::KindOf(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0)
     return S_ISDIR(st.st_mode) ? PathKind::kDirectory : PathKind::kFile;
+  // A look-up that the kernel refuses (a protected link, a directory that
+  // may not be searched, a loop) is something there, never "missing".
+  if (errno == EACCES || errno == EPERM || errno == ELOOP) return PathKind::kFile;
   return lstat(path.c_str(), &st) == 0 ? PathKind::kLinkToNothing : PathKind::kMissing;
 }
 

@@ -45,6 +45,13 @@ bool Watch(const std::string& path) {
   return true;
 }
 
+void RemoveNow() {
+  if (g_watching) {
+    unlink(g_path);
+    g_watching = 0;
+  }
+}
+
 void Forget() {
   EndingSignalsHeld held;
   g_watching = 0;

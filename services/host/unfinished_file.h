@@ -26,6 +26,10 @@ bool Watch(const std::string& path);
 // registration is withdrawn.
 void Forget();
 
+// Removes the watched file now, for an end of the process that runs no
+// destructors. Async-signal-safe.
+void RemoveNow();
+
 // While it lives, the ending signals are held off, so that none ends the
 // process between the steps of a change; one that came meanwhile acts after.
 class EndingSignalsHeld {

@@ -32,9 +32,6 @@
 namespace morvenix {
 namespace {
 
-// Bytes of a typed line kept before decoding; the rest is thrown away.
-constexpr std::size_t kLineBytes = 4 * Console::kLineInputLimit + 4;
-
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -80,15 +77,11 @@ class TerminalConsole : public Console {
   bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
 
  private:
-  // A line from a keyboard that is no terminal: nothing echoed it.
-  Text ReadPipedLine(std::size_t limit);
+  // A line from a keyboard that is no terminal, whole: nothing echoed it.
+  Text ReadPipedLine();
   // Decodes typed bytes into code page 437 when they are UTF-8.
   Text Decoded(const std::string& bytes) const {
     return environment_.utf8 ? Utf8ToCp437(bytes) : bytes;
-  }
-  // Keeps the bytes of a line whose text is cut to `limit` characters.
-  void KeepLineBytes(const std::string& bytes, std::size_t limit) {
-    line_bytes_ = environment_.utf8 ? HostPrefix(bytes, limit) : bytes.substr(0, limit);
   }
 
   const TerminalEnvironment environment_;
@@ -171,11 +164,11 @@ bool TerminalConsole::WaitForKey() {
   return keyboard_.WaitForKey();
 }
 
-Text TerminalConsole::ReadPipedLine(std::size_t limit) {
-  std::string bytes = keyboard_.ReadRawLine(kLineBytes).bytes;
+Text TerminalConsole::ReadPipedLine() {
+  // A piped line is taken whole: cut short, a name would name another file.
+  std::string bytes = keyboard_.ReadRawLine(std::string::npos).bytes;
   Text line = Decoded(bytes);
-  if (line.size() > limit) line.resize(limit);
-  KeepLineBytes(bytes, limit);
+  line_bytes_ = bytes;
   // On the terminal the line is shown as typed.
   output_.Write(output_terminal_ ? line + "\r\n" : Text("\r\n"));
   return line;
@@ -219,7 +212,7 @@ void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometr
 
 Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
-  if (!input_terminal_) return ReadPipedLine(limit);
+  if (!input_terminal_) return ReadPipedLine();
 
   // The keys, typed ahead or not, are edited in the keyboard's mode and
   // echoed here, so that no key's sequence ever enters the line.

@@ -217,7 +217,9 @@ TEST(ConvertFileTest, FailuresLeaveTheOldOutput) {
   }
 }
 
-TEST(ConvertFileTest, ReadOnlyDirectoryLeavesTheOldOutput) {
+// A read-only directory takes no new file beside the old one: the old one is
+// written in place, as `>` writes it.
+TEST(ConvertFileTest, ReadOnlyDirectoryIsWrittenInPlace) {
   TempDir dir;
   dir.Write("in.txt", "AB\r\n");
   std::filesystem::create_directory(dir.File("ro"));
@@ -228,9 +230,8 @@ TEST(ConvertFileTest, ReadOnlyDirectoryLeavesTheOldOutput) {
     PermissionsObeyed obeyed;
     result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "ro/out.txt"));
   }
-  EXPECT_EQ(result.failure, Failure::kOutput);
-  EXPECT_EQ(result.reason, "Permission denied");
-  EXPECT_EQ(dir.Read("ro/out.txt"), "old");
+  EXPECT_EQ(result.failure, Failure::kNone) << result.reason;
+  EXPECT_EQ(dir.Read("ro/out.txt"), "AB\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("ro")),
                           std::filesystem::directory_iterator()),
             1);

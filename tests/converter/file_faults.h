@@ -12,7 +12,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace morvenix::tests {
@@ -51,6 +53,35 @@ inline std::vector<std::string> PermissionsObeyedCommand() {
   return {"/usr/bin/setpriv", "--inh-caps=-all",
           "--bounding-set=-dac_override,-dac_read_search,-fowner"};
 }
+
+// A copy of a program that any user may run, for starting it as another
+// user: the build tree may lie under a directory that only its owner can
+// enter (a clone made in `mktemp -d`). Removed with the object.
+class ProgramForAnyUser {
+ public:
+  explicit ProgramForAnyUser(const std::string& program) {
+    char pattern[] = "/tmp/morvenix-program-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    directory_ = pattern;
+    chmod(pattern, 0755);
+    path_ = directory_ + "/" + std::filesystem::path(program).filename().string();
+    std::error_code error;
+    std::filesystem::copy_file(program, path_, error);
+    chmod(path_.c_str(), 0755);
+  }
+  ~ProgramForAnyUser() {
+    std::error_code ignored;
+    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+  }
+  ProgramForAnyUser(const ProgramForAnyUser&) = delete;
+  ProgramForAnyUser& operator=(const ProgramForAnyUser&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string directory_;
+  std::string path_;
+};
 
 // While it lives, no file of this process (or of a child started meanwhile)
 // may grow past `bytes`: a write past it fails (EFBIG) as on a full disk.

@@ -216,18 +216,32 @@ TEST(PexBinaryTest, FullDiskLeavesTheOldOutput) {
   EXPECT_EQ(dir.Snapshot().size(), 2u) << "the partial file is gone";
 }
 
-TEST(PexBinaryTest, ReadOnlyDirectoryLeavesTheOldOutput) {
-  TempDir dir;
-  dir.Write("in.txt", "a");
-  std::filesystem::create_directory(dir.File("ro"));
-  dir.Write("ro/out.txt", "old");
-  chmod(dir.File("ro").c_str(), 0555);
-  RunResult result = RunPex(dir, "in.txt\nro/out.txt\nO\n", PermissionsObeyedCommand());
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Exists("ro/out.txt", "O") +
-                               Working() + CannotWrite("ro/out.txt", "Permission denied") +
-                               AskInput());
-  EXPECT_EQ(dir.Read("ro/out.txt"), "old");
+// A read-only directory takes no new file, but `>` still writes a file in
+// it that the user may write: so does pex, in place; a read-only file there
+// is refused as `>` refuses it.
+TEST(PexBinaryTest, ReadOnlyDirectoryWritesOnlyWhatARedirectionMay) {
+  for (int mode : {0644, 0444}) {
+    TempDir dir;
+    dir.Write("in.txt", "a");
+    std::filesystem::create_directory(dir.File("ro"));
+    dir.Write("ro/out.txt", "old");
+    chmod(dir.File("ro/out.txt").c_str(), static_cast<mode_t>(mode));
+    chmod(dir.File("ro").c_str(), 0555);
+    struct stat before {};
+    stat(dir.File("ro/out.txt").c_str(), &before);
+    RunResult result = RunPex(dir, "in.txt\nro/out.txt\nO\n", PermissionsObeyedCommand());
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const bool writable = mode == 0644;
+    EXPECT_EQ(result.output,
+              Title() + AskInput() + AskOutput() + Exists("ro/out.txt", "O") + Working() +
+                  (writable ? "" : CannotWrite("ro/out.txt", "Permission denied")) + AskInput())
+        << std::oct << mode;
+    EXPECT_EQ(dir.Read("ro/out.txt"), writable ? "a\r\n" : "old") << std::oct << mode;
+    struct stat after {};
+    stat(dir.File("ro/out.txt").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written in place";
+    chmod(dir.File("ro").c_str(), 0755);
+  }
 }
 
 }  // namespace

@@ -115,9 +115,10 @@ TEST(PexBinaryTest, UnprivilegedUserCannotReplaceAnotherUsersFile) {
   chmod(dir.File("in.txt").c_str(), 0644);
   ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   chmod(dir.path().c_str(), 0755);
-  RunResult result =
-      RunPex(dir, "in.txt\nout.txt\nO\n\n",
-             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  tests::ProgramForAnyUser pex(PEX_BINARY);
+  RunResult result = RunPex(
+      dir, "in.txt\nout.txt\nO\n\n",
+      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, {}, pex.path());
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Exists("out.txt", "O") + Working() +
                                CannotWrite("out.txt", "Permission denied") + AskInput());
@@ -167,6 +168,12 @@ class PexMidConversion {
       // SIGQUIT leaves no core file among the entries the test counts.
       rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
+      // The signals the test sends act as they do by default, also when the
+      // test program was started with some ignored (a background job).
+      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       dup2(keys[0], 0);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
@@ -234,19 +241,29 @@ class PexMidConversion {
 // nothing else: no unfinished file, no space held. A kill that runs no code
 // leaves nothing either, as the new file has no name yet.
 TEST(PexBinaryTest, SignalMidConversionLeavesNothingBehind) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
-    TempDir dir;
-    dir.Write("out.txt", "old");
-    PexMidConversion pex(dir);
-    pex.Type("in.fifo\nout.txt\nO\n");
-    pex.Feed(std::string(3 << 20, '\xc4'));
-    ASSERT_TRUE(pex.WaitUntilWriting()) << "signal " << signal_number;
-    EXPECT_EQ(pex.End(signal_number), 128 + signal_number);
-    EXPECT_EQ(dir.Read("out.txt"), "old") << "signal " << signal_number;
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : dir.Snapshot()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"in.fifo", "out.txt"}))
-        << "signal " << signal_number;
+  // By rename, and in place (a file of two links), where the content is
+  // completed aside first.
+  for (bool linked : {false, true}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
+      const std::string row = std::string(linked ? "in place" : "by rename") + ", signal " +
+                              std::to_string(signal_number);
+      TempDir dir;
+      dir.Write("out.txt", "old");
+      std::vector<std::string> expected = {"in.fifo", "out.txt"};
+      if (linked) {
+        ASSERT_EQ(link(dir.File("out.txt").c_str(), dir.File("two.txt").c_str()), 0);
+        expected.push_back("two.txt");
+      }
+      PexMidConversion pex(dir);
+      pex.Type("in.fifo\nout.txt\nO\n");
+      pex.Feed(std::string(3 << 20, '\xc4'));
+      ASSERT_TRUE(pex.WaitUntilWriting()) << row;
+      EXPECT_EQ(pex.End(signal_number), 128 + signal_number) << row;
+      EXPECT_EQ(dir.Read("out.txt"), "old") << row;
+      std::vector<std::string> names;
+      for (const auto& [name, bytes] : dir.Snapshot()) names.push_back(name);
+      EXPECT_EQ(names, expected) << row;
+    }
   }
 }
 
@@ -281,11 +298,12 @@ TEST(PexBinaryTest, ConvertsUnderAProcessLimit) {
   dir.Write("out.txt", "old");
   ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(chown(dir.File("out.txt").c_str(), 65534, 65534), 0);
+  tests::ProgramForAnyUser pex(PEX_BINARY);
   RunResult result = RunPex(dir, "in.txt\nout.txt\nO\n\n",
                             {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                              "/usr/bin/prlimit", "--nproc=1"},
                             // A sanitizer's leak check stops the world with a new process.
-                            {"ASAN_OPTIONS=detect_leaks=0"});
+                            {"ASAN_OPTIONS=detect_leaks=0"}, pex.path());
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(dir.Read("out.txt"), "+=+\r\n");
@@ -354,6 +372,25 @@ TEST(PexBinaryTest, FullFileSystemKeepsTheOldOutputAndItsSpace) {
     EXPECT_EQ(entries, 1u) << input;
     EXPECT_EQ(after.f_bfree, before.f_bfree) << input;
   }
+}
+
+// From a pipe a line is one name, however long: never cut into another
+// file's name; the file system's own limit gives its own words.
+TEST(PexBinaryTest, PipedNamesAreTakenWhole) {
+  TempDir dir;
+  const std::string long_name = std::string(146, 'a') + ".txt";
+  dir.Write("in.txt", "\xc4");
+  dir.Write(long_name.substr(0, 127), "another file");
+  RunResult result = RunPex(dir, "in.txt\n" + long_name + "\n" + long_name + "\nin.txt\nO\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(dir.Read(long_name), "-\r\n") << "the whole name is made";
+  EXPECT_EQ(dir.Read("in.txt"), "-\r\n") << "and read back whole";
+  EXPECT_EQ(dir.Read(long_name.substr(0, 127)), "another file");
+
+  const std::string too_long = std::string(300, 'b') + ".txt";
+  result = RunPex(dir, "in.txt\n" + too_long + "\n\n");
+  EXPECT_EQ(result.output, Title() + AskInput() + AskOutput() + Working() +
+                               CannotWrite(too_long, "File name too long") + AskInput());
 }
 
 }  // namespace

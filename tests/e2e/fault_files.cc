@@ -21,13 +21,18 @@ const char* KindName(FileEntry::Kind kind) {
       return "a symbolic link";
     case FileEntry::Kind::kDirectory:
       return "a directory";
+    case FileEntry::Kind::kFifo:
+      return "a FIFO";
+    case FileEntry::Kind::kHardLink:
+      return "a hard link";
   }
   return "?";
 }
 
-int ModeOf(const fs::path& path) {
+struct stat StatOf(const fs::path& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  if (lstat(path.c_str(), &st) != 0) st.st_mode = static_cast<mode_t>(-1);
+  return st;
 }
 
 // The converter's new files are ".<name>.<8 letters>~" beside their target.
@@ -61,6 +66,23 @@ void LayOut(const TempDir& dir, const std::vector<FileEntry>& entries) {
       if (e.mode >= 0) chmod(dir.File(e.path).c_str(), static_cast<mode_t>(e.mode));
     } else if (e.kind == FileEntry::Kind::kLink) {
       fs::create_symlink(e.content, dir.File(e.path));
+    } else if (e.kind == FileEntry::Kind::kFifo) {
+      mkfifo(dir.File(e.path).c_str(), static_cast<mode_t>(e.mode >= 0 ? e.mode : 0644));
+      if (e.mode >= 0) chmod(dir.File(e.path).c_str(), static_cast<mode_t>(e.mode));
+    } else if (e.kind == FileEntry::Kind::kHardLink) {
+      fs::create_hard_link(dir.File(e.content), dir.File(e.path));
+    }
+  }
+  for (const FileEntry& e : entries) {
+    if (e.owner >= 0 || e.group >= 0) {
+      if (lchown(dir.File(e.path).c_str(), static_cast<uid_t>(e.owner),
+                 static_cast<gid_t>(e.group)) != 0) {
+        ADD_FAILURE() << "cannot give " << e.path << " away";
+      }
+      // A change of owner clears the set-ID bits: the mode comes after.
+      if (e.kind == FileEntry::Kind::kFile && e.mode >= 0) {
+        chmod(dir.File(e.path).c_str(), static_cast<mode_t>(e.mode));
+      }
     }
   }
   for (const FileEntry& e : entries) {
@@ -76,12 +98,17 @@ void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected) {
     std::string path = it->path().lexically_relative(dir.path()).string();
     FileEntry entry;
     entry.path = path;
-    entry.mode = ModeOf(it->path());
+    struct stat st = StatOf(it->path());
+    entry.mode = static_cast<int>(st.st_mode & 07777);
+    entry.owner = static_cast<int>(st.st_uid);
+    entry.group = static_cast<int>(st.st_gid);
     if (it->is_symlink()) {
       entry.kind = FileEntry::Kind::kLink;
       entry.content = fs::read_symlink(it->path()).string();
     } else if (it->is_directory()) {
       entry.kind = FileEntry::Kind::kDirectory;
+    } else if (it->is_fifo()) {
+      entry.kind = FileEntry::Kind::kFifo;
     } else {
       entry.content = dir.Read(path);
     }
@@ -105,6 +132,11 @@ void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected) {
     if (want.mode >= 0 && have.mode != want.mode) {
       ADD_FAILURE() << want.path << " has mode 0" << std::oct << have.mode << ", not 0" << want.mode
                     << std::dec;
+    }
+    if ((want.owner >= 0 && have.owner != want.owner) ||
+        (want.group >= 0 && have.group != want.group)) {
+      ADD_FAILURE() << want.path << " belongs to " << have.owner << ":" << have.group << ", not "
+                    << want.owner << ":" << want.group;
     }
     found.erase(it);
   }

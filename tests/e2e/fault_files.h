@@ -15,11 +15,13 @@
 namespace morvenix::tests {
 
 struct FileEntry {
-  enum class Kind { kFile, kLink, kDirectory };
+  enum class Kind { kFile, kLink, kDirectory, kFifo, kHardLink };
   Kind kind = Kind::kFile;
   std::string path;     // relative to the directory, "ro/out.txt"
-  std::string content;  // a file's bytes, or a link's target
+  std::string content;  // a file's bytes, a link's target, a hard link's file
   int mode = -1;        // permission bits; -1: as created, and not compared
+  int owner = -1;       // user and group ids; -1: as created, and not compared
+  int group = -1;
 };
 
 inline FileEntry File(std::string path, std::string content, int mode = -1) {
@@ -31,15 +33,28 @@ inline FileEntry Link(std::string path, std::string target) {
 inline FileEntry Directory(std::string path, int mode = -1) {
   return {FileEntry::Kind::kDirectory, std::move(path), "", mode};
 }
+inline FileEntry Fifo(std::string path, int mode = -1) {
+  return {FileEntry::Kind::kFifo, std::move(path), "", mode};
+}
+// Laid out as another name of the file at `file`; found as a file.
+inline FileEntry HardLink(std::string path, std::string file) {
+  return {FileEntry::Kind::kHardLink, std::move(path), std::move(file), -1};
+}
+// The entry, owned by `owner` and `group` (laid out by root).
+inline FileEntry OwnedBy(FileEntry entry, int owner, int group) {
+  entry.owner = owner;
+  entry.group = group;
+  return entry;
+}
 
 // Creates the entries in `dir`: directories first, then files and links, and
-// the directories' modes last, so that a read-only directory can still be
-// filled.
+// the directories' modes and owners last, so that a read-only directory can
+// still be filled.
 void LayOut(const TempDir& dir, const std::vector<FileEntry>& entries);
 
 // Adds a test failure for each difference between what `dir` holds (all the
 // way down, links not followed) and `expected`: an entry missing, of another
-// kind, with other bytes, another target or other permissions, and every
+// kind, with other bytes, another target, other permissions or owner, and every
 // entry that should not be there (a temporary file is named as one).
 void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected);
 

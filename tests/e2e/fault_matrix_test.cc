@@ -6,11 +6,15 @@
 // outputs byte for byte, no temporary file left). For vor's log and file
 // lines every row must end in status 74 and one line on standard error
 // naming the reason, with no more in standard output than could be written.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "tests/converter/reference_conversion.h"
 #include "tests/e2e/fault_files.h"
 #include "tests/e2e/fault_run.h"
+#include "tests/e2e/fault_texts.h"
+#include "tests/e2e/kernel_setting.h"
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
 
@@ -39,17 +45,6 @@ constexpr std::string_view kAskInputPrompt = " File to Convert [or /T]: ";
 constexpr std::string_view kAskOutputPrompt = " File to Save to: ";
 constexpr std::string_view kQuestionEnd = "(T)ry again? : ";
 
-const std::string kBoxes = "\xc9\xcd\xcd\xbb\r\n\xba ok \xba\r\n\xc8\xcd\xcd\xbc\r\n";
-
-std::string Repeated(const std::string& text, std::size_t bytes) {
-  std::string repeated;
-  while (repeated.size() < bytes) repeated += text;
-  return repeated;
-}
-
-// Big enough for any buffering to fill and flush more than once before the
-// file size limit.
-const std::string kLongText = Repeated(kBoxes, 300000);
 
 // pex under a file size limit far below the converted text: a full disk.
 std::vector<std::string> Limited() { return {"/usr/bin/prlimit", "--fsize=100000"}; }
@@ -69,7 +64,26 @@ struct PexFault {
   // input prompt.
   std::string transcript;
   std::vector<FileEntry> after;
+  // Kernel settings for the row ("fs.protected_symlinks", "1"), put back after.
+  std::vector<std::pair<std::string, std::string>> settings = {};
+  int user = -1;  // pex runs as this user (and group); -1: as the test
 };
+
+// The kernel's words for a refusal of `>` into `path`, as the test itself
+// meets it; empty when `>` succeeds.
+std::string RedirectionRefusal(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return strerror(errno);
+  std::string words = write(fd, "\r\n", 2) == 2 ? "" : strerror(errno);
+  close(fd);
+  return words;
+}
+
+// A directory that every user may write and only owners may rename in, as
+// /tmp: where the fs.protected_* rules apply.
+FileEntry Sticky(std::string path) { return Directory(std::move(path), 01777); }
+
+constexpr int kNobody = 65534;
 
 void PrintTo(const PexFault& row, std::ostream* out) { *out << row.name; }
 
@@ -109,15 +123,16 @@ std::vector<PexFault> PexFaults() {
        .answer = "O",
        .transcript = Exists("out.txt", "O") + Working() + CannotRead("in.txt", "Permission denied"),
        .after = {File("in.txt", kBoxes, 0), File("out.txt", "old")}},
-      {.name = "ReadOnlyDirectoryKeepsTheOldOutput",
-       .before = {File("in.txt", kBoxes), Directory("ro", 0555), File("ro/out.txt", "old")},
+      // `>` writes a writable file in a read-only directory: written in place.
+      {.name = "ReadOnlyDirectoryFileIsWrittenInPlace",
+       .before = {File("in.txt", kBoxes), Directory("ro", 0555), File("ro/out.txt", "old", 0640)},
        .command = PermissionsObeyedCommand(),
        .input = "in.txt",
        .output = "ro/out.txt",
        .answer = "O",
-       .transcript =
-           Exists("ro/out.txt", "O") + Working() + CannotWrite("ro/out.txt", "Permission denied"),
-       .after = {File("in.txt", kBoxes), Directory("ro", 0555), File("ro/out.txt", "old")}},
+       .transcript = Exists("ro/out.txt", "O") + Working(),
+       .after = {File("in.txt", kBoxes), Directory("ro", 0555),
+                 File("ro/out.txt", converted, 0640)}},
       {.name = "ReadOnlyDirectoryGetsNoNewOutput",
        .before = {File("in.txt", kBoxes), Directory("ro", 0555)},
        .command = PermissionsObeyedCommand(),
@@ -202,6 +217,159 @@ std::vector<PexFault> PexFaults() {
        .removal = Removal::kAtOutputPrompt,
        .transcript = Missing("in.txt"),
        .after = {File("out.txt", "old")}},
+      // Another user's link in a sticky directory, which the kernel will not
+      // follow for root (fs.protected_symlinks): there, and refused, as `>`.
+      {.name = "PlantedLinkIsRefused",
+       .before = {File("in.txt", kBoxes), Directory("secret", 0700),
+                  File("secret/conf", "root's", 0600), Sticky("tmp"),
+                  OwnedBy(Link("tmp/report.txt", "../secret/conf"), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "tmp/report.txt",
+       .answer = "O",
+       .transcript = Exists("tmp/report.txt", "O") + Working() +
+                     CannotWrite("tmp/report.txt", "Permission denied"),
+       .after = {File("in.txt", kBoxes), Directory("secret", 0700),
+                 File("secret/conf", "root's", 0600), Sticky("tmp"),
+                 Link("tmp/report.txt", "../secret/conf")},
+       .settings = {{"fs.protected_symlinks", "1"}}},
+      {.name = "PlantedLinkInAnotherCaseIsRefused",
+       .before = {File("in.txt", kBoxes), Directory("secret", 0700),
+                  File("secret/conf", "root's", 0600), Sticky("tmp"),
+                  OwnedBy(Link("tmp/REPORT.TXT", "../secret/conf"), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "tmp/report.txt",
+       .answer = "O",
+       .transcript = Exists("tmp/report.txt", "O") + Working() +
+                     CannotWrite("tmp/report.txt", "Permission denied"),
+       .after = {File("in.txt", kBoxes), Directory("secret", 0700),
+                 File("secret/conf", "root's", 0600), Sticky("tmp"),
+                 Link("tmp/REPORT.TXT", "../secret/conf")},
+       .settings = {{"fs.protected_symlinks", "1"}}},
+      // fs.protected_regular: `>` may not write another user's file there.
+      {.name = "AnotherUsersFileInAStickyDirectoryIsRefused",
+       .before = {File("in.txt", kBoxes), Sticky("tmp"),
+                  OwnedBy(File("tmp/report.txt", "theirs", 0644), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "tmp/report.txt",
+       .answer = "O",
+       .transcript = Exists("tmp/report.txt", "O") + Working() +
+                     CannotWrite("tmp/report.txt", "Permission denied"),
+       .after = {File("in.txt", kBoxes), Sticky("tmp"),
+                 OwnedBy(File("tmp/report.txt", "theirs", 0644), kNobody, kNobody)},
+       .settings = {{"fs.protected_regular", "2"}}},
+      // fs.protected_fifos: nor another user's FIFO.
+      {.name = "AnotherUsersFifoInAStickyDirectoryIsRefused",
+       .before = {File("in.txt", kBoxes), Sticky("tmp"),
+                  OwnedBy(Fifo("tmp/report.fifo", 0666), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "tmp/report.fifo",
+       .answer = "O",
+       .transcript = Exists("tmp/report.fifo", "O") + Working() +
+                     CannotWrite("tmp/report.fifo", "Permission denied"),
+       .after = {File("in.txt", kBoxes), Sticky("tmp"),
+                 OwnedBy(Fifo("tmp/report.fifo", 0666), kNobody, kNobody)},
+       .settings = {{"fs.protected_fifos", "1"}}},
+      // `>` by another user writes root's 0666 file in a sticky directory,
+      // which stays root's: written in place.
+      {.name = "RootsOpenFileInAStickyDirectoryIsWrittenInPlace",
+       .before = {File("in.txt", kBoxes), Sticky("tmp"),
+                  OwnedBy(File("tmp/out.txt", "old", 0666), 0, 0)},
+       .input = "in.txt",
+       .output = "tmp/out.txt",
+       .answer = "O",
+       .transcript = Exists("tmp/out.txt", "O") + Working(),
+       .after = {File("in.txt", kBoxes), Sticky("tmp"),
+                 OwnedBy(File("tmp/out.txt", converted, 0666), 0, 0)},
+       .user = kNobody},
+      // A write by another user clears the set-ID bits, as the kernel does.
+      {.name = "SetIdBitsGoWhenAnotherUserWrites",
+       .before = {File("in.txt", kBoxes), OwnedBy(File("prog", "old", 06777), 0, 0)},
+       .input = "in.txt",
+       .output = "prog",
+       .answer = "O",
+       .transcript = Exists("prog", "O") + Working(),
+       .after = {File("in.txt", kBoxes), OwnedBy(File("prog", converted, 0777), 0, 0)},
+       .user = kNobody},
+      // Replaced by rename, a file keeps its set-ID bits only where a write
+      // would keep them: for a writer with CAP_FSETID (root), not for others.
+      {.name = "OwnSetIdFileLosesItsBitsAsAWriteDoes",
+       .before = {File("in.txt", kBoxes), OwnedBy(Directory("home", 0755), kNobody, kNobody),
+                  OwnedBy(File("home/prog", "old", 06755), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "home/prog",
+       .answer = "O",
+       .transcript = Exists("home/prog", "O") + Working(),
+       .after = {File("in.txt", kBoxes), Directory("home", 0755),
+                 OwnedBy(File("home/prog", converted, 0755), kNobody, kNobody)},
+       .user = kNobody},
+      {.name = "RootKeepsSetIdBitsAsAWriteDoes",
+       .before = {File("in.txt", kBoxes), OwnedBy(File("prog", "old", 06755), kNobody, kNobody)},
+       .input = "in.txt",
+       .output = "prog",
+       .answer = "O",
+       .transcript = Exists("prog", "O") + Working(),
+       .after = {File("in.txt", kBoxes),
+                 OwnedBy(File("prog", converted, 06755), kNobody, kNobody)}},
+      // A group the writer is not in cannot be given to a new file: the old
+      // one is written in place and keeps it.
+      {.name = "GroupTheWriterIsNotInIsKept",
+       .before = {File("in.txt", kBoxes), OwnedBy(Directory("home", 0755), kNobody, kNobody),
+                  OwnedBy(File("home/out.txt", "old", 0660), kNobody, 1)},
+       .input = "in.txt",
+       .output = "home/out.txt",
+       .answer = "O",
+       .transcript = Exists("home/out.txt", "O") + Working(),
+       .after = {File("in.txt", kBoxes), Directory("home", 0755),
+                 OwnedBy(File("home/out.txt", converted, 0660), kNobody, 1)},
+       .user = kNobody},
+      // Every name of a file with several sees the new content, as with `>`.
+      {.name = "HardLinksShareTheNewContent",
+       .before = {File("in.txt", kBoxes), File("a.txt", "old", 0640), HardLink("b.txt", "a.txt")},
+       .input = "in.txt",
+       .output = "a.txt",
+       .answer = "O",
+       .transcript = Exists("a.txt", "O") + Working(),
+       .after = {File("in.txt", kBoxes), File("a.txt", converted, 0640),
+                 File("b.txt", converted, 0640)}},
+      // A loop of links is there, and refused with the kernel's words.
+      {.name = "LoopOfLinksIsThereAndRefused",
+       .before = {File("in.txt", kBoxes), Link("loop", "loop")},
+       .input = "in.txt",
+       .output = "loop",
+       .answer = "O",
+       .transcript = Exists("loop", "O") + Working() +
+                     CannotWrite("loop", "Too many levels of symbolic links"),
+       .after = {File("in.txt", kBoxes), Link("loop", "loop")}},
+      // The messages of `>` for a name that ends in "/".
+      {.name = "NewNameWithATrailingSlash",
+       .before = {File("in.txt", kBoxes)},
+       .input = "in.txt",
+       .output = "newdir/",
+       .transcript = Working() + CannotWrite("newdir/", "Is a directory"),
+       .after = {File("in.txt", kBoxes)}},
+      {.name = "FileNameWithATrailingSlash",
+       .before = {File("in.txt", kBoxes)},
+       .input = "in.txt",
+       .output = "in.txt/",
+       .transcript = Working() + CannotWrite("in.txt/", "Is a directory"),
+       .after = {File("in.txt", kBoxes)}},
+      // proc files are written as `>` writes them, with the kernel's words
+      // where it refuses.
+      {.name = "ProcFileIsWritten",
+       .before = {File("in.txt", kBoxes)},
+       .input = "in.txt",
+       .output = "/proc/self/comm",
+       .answer = "O",
+       .transcript = Exists("/proc/self/comm", "O") + Working(),
+       .after = {File("in.txt", kBoxes)}},
+      {.name = "ProcFileRefusesAsForARedirection",
+       .before = {File("in.txt", kBoxes)},
+       .input = "in.txt",
+       .output = "/proc/version",
+       .answer = "O",
+       .transcript = Exists("/proc/version", "O") + Working() +
+                     CannotWrite("/proc/version", RedirectionRefusal("/proc/version")),
+       .after = {File("in.txt", kBoxes)}},
       {.name = "InputGoneAtTheOverwriteQuestion",
        .before = {File("in.txt", kBoxes), File("out.txt", "old")},
        .input = "in.txt",
@@ -230,8 +398,22 @@ bool OutputEndsWithOneOf(PtyTerminal& term, std::vector<std::string_view> ends) 
   return ended();
 }
 
+bool LaidOutByRoot(const PexFault& row) {
+  if (row.user >= 0) return true;
+  for (const FileEntry& e : row.before) {
+    if (e.owner >= 0 || e.group >= 0) return true;
+  }
+  return false;
+}
+
 TEST_P(PexFaultTest, MessageNextPromptAndNothingLost) {
   const PexFault& row = GetParam();
+  if (LaidOutByRoot(row) && geteuid() != 0) GTEST_SKIP() << "another user's files need root";
+  std::vector<std::unique_ptr<KernelSetting>> settings;
+  for (const auto& [name, value] : row.settings) {
+    settings.push_back(std::make_unique<KernelSetting>(name, value));
+    if (!settings.back()->refusal().empty()) GTEST_SKIP() << settings.back()->refusal();
+  }
   TempDir dir;
   TempDir scratch;
   LayOut(dir, row.before);
@@ -241,6 +423,15 @@ TEST_P(PexFaultTest, MessageNextPromptAndNothingLost) {
     binary = row.command.front();
     arguments.assign(row.command.begin() + 1, row.command.end());
     arguments.push_back(PEX_BINARY);
+  }
+  std::unique_ptr<ProgramForAnyUser> copy;
+  if (row.user >= 0) {
+    // The user must reach pex and the row's directory.
+    copy = std::make_unique<ProgramForAnyUser>(PEX_BINARY);
+    chmod(dir.path().c_str(), 0755);
+    const std::string id = std::to_string(row.user);
+    binary = "/usr/bin/setpriv";
+    arguments = {"--reuid=" + id, "--regid=" + id, "--clear-groups", copy->path()};
   }
   PtyTerminal term;
   term.Start(binary, {.arguments = arguments,

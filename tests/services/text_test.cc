@@ -67,6 +67,7 @@ TEST(SliceTest, CountsAndPositionsAreUnsigned) {
   EXPECT_EQ(MidOf("hello", 6), "");
   EXPECT_EQ(MidOf("hello", 5), "o");
   EXPECT_EQ(MidOf("hello", -1), "");
+  EXPECT_EQ(MidOf(std::string(70000, 'x') + "end", 2).size(), 70002u) << "the rest, however long";
   EXPECT_EQ(MidOf("hello", 2, 3), "ell");
   EXPECT_EQ(MidOf("hello", 2, -1), "ello");
   EXPECT_EQ(MidOf("hello", 4, 9), "lo");

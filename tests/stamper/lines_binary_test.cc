@@ -65,6 +65,25 @@ TEST(LinesBinaryTest, ExactBytesIntoAPipe) {
   }
 }
 
+// The command tail is taken whole, however long: no text is cut short.
+TEST(LinesBinaryTest, LongTextsAreTakenWhole) {
+  const std::string text(70000, 'x');
+  struct LongCase {
+    std::vector<std::string> arguments;
+    std::string bytes;
+  };
+  const LongCase cases[] = {
+      {{"/FILE", text}, text + "\r\n"},
+      {{"/RA", "}", text}, "> 05-Mar 14:07:09 " + text + "\r\n"},
+  };
+  for (const LongCase& c : cases) {
+    RunResult result = RunVor({.arguments = c.arguments});
+    EXPECT_EQ(result.output.size(), c.bytes.size()) << c.arguments.front();
+    EXPECT_TRUE(result.output == c.bytes) << c.arguments.front();
+    EXPECT_EQ(result.status, 0) << c.arguments.front();
+  }
+}
+
 TEST(LinesBinaryTest, AppendsToALogFile) {
   TempDir dir;
   dir.Write("log", "old line\r\n");

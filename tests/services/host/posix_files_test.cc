@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/converter/file_faults.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix {
@@ -53,6 +54,22 @@ TEST_F(FilesTest, FileExistsFollowsDosRules) {
   for (const Case& c : cases) EXPECT_EQ(files_->FileExists(Host(c.file)), c.exists) << c.name;
   EXPECT_EQ(files_->FileExists(FileName("")), kFalse);
   EXPECT_EQ(files_->FileExists(Host("nowhere/x")), kFalse);
+}
+
+// A name that the kernel refuses to look up is there, never missing, so
+// that nothing is written there unasked: a loop of links, a name in a
+// directory that may not be searched.
+TEST_F(FilesTest, RefusedLookUpsCountAsThere) {
+  ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+  mkdir(Path("locked").c_str(), 0755);
+  dir_.Write("locked/x", "x");
+  chmod(Path("locked").c_str(), 0);
+  {
+    tests::PermissionsObeyed obeyed;
+    EXPECT_EQ(files_->FileExists(Host("loop")), kTrue);
+    EXPECT_EQ(files_->FileExists(Host("locked/x")), kTrue);
+  }
+  chmod(Path("locked").c_str(), 0755);
 }
 
 TEST_F(FilesTest, NamesAreCodePage437OnTheWayIn) {

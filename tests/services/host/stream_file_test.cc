@@ -2,8 +2,11 @@
 #include "services/host/stream_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,6 +129,9 @@ TEST(ReplacementFileTest, EndingSignalRemovesTheUnfinishedFile) {
       // SIGQUIT leaves no core file among the entries the test counts.
       rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
+      // The test program may have been started with it ignored (a background
+      // job), which the file's watch rightly keeps.
+      signal(signal_number, SIG_DFL);
       ReplacementFile output(8, NewFileKind::kPrivateName);
       if (!output.Begin(dir.File("out")) || !Write(output, "new")) _exit(1);
       if (!output.named_while_written()) _exit(2);
@@ -265,6 +271,114 @@ TEST(ReplacementFileTest, ReplacedFileKeepsItsOwner) {
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(st.st_size, 0);
+}
+
+// The way each kind of target is written, as `>` would write it: a rename
+// only where the new file can stand for the old one in everything.
+TEST(ReplacementFileTest, TakesTheWayThatEqualsARedirection) {
+  using Way = ReplacementFile::Way;
+  struct WayCase {
+    const char* name;
+    const char* target;
+    Way way;
+    bool completed_first;
+  };
+  const WayCase cases[] = {
+      {"a new file", "new", Way::kNewFile, false},
+      {"a file of one link", "one", Way::kRename, false},
+      {"a file of two links", "two", Way::kInPlace, true},
+      {"a symbolic link", "link", Way::kInPlace, true},
+      {"a device", "/dev/null", Way::kDirect, false},
+  };
+  for (const WayCase& c : cases) {
+    TempDir dir;
+    dir.Write("one", "old");
+    dir.Write("two", "old");
+    ASSERT_EQ(link(dir.File("two").c_str(), dir.File("two-also").c_str()), 0);
+    ASSERT_EQ(symlink("one", dir.File("link").c_str()), 0);
+    const std::string target = c.target[0] == '/' ? c.target : dir.File(c.target);
+    ReplacementFile output(8);
+    ASSERT_TRUE(output.Begin(target)) << c.name << ": " << output.reason();
+    ASSERT_TRUE(Write(output, "new"));
+    EXPECT_EQ(output.way(), c.way) << c.name;
+    EXPECT_EQ(output.completed_first(), c.completed_first) << c.name;
+    if (c.completed_first) {
+      EXPECT_EQ(dir.Read(c.target), "old") << c.name << ": untouched yet";
+    }
+    ASSERT_TRUE(output.Commit()) << c.name << ": " << output.reason();
+    if (c.target[0] != '/') {
+      EXPECT_EQ(dir.Read(c.target), "new") << c.name;
+    }
+  }
+}
+
+// File capabilities never pass to new content: the kernel drops them from a
+// file that is written, and so does a replacement.
+TEST(ReplacementFileTest, FileCapabilitiesDoNotPassOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "setting file capabilities needs root";
+  TempDir dir;
+  dir.Write("prog", "old");
+  // A version 2 capability set: cap_net_raw, permitted and effective.
+  const unsigned char capability[20] = {1, 0, 0, 2, 0, 0x20, 0, 0};
+  if (setxattr(dir.File("prog").c_str(), "security.capability", capability, sizeof capability, 0) !=
+      0) {
+    GTEST_SKIP() << "no file capabilities here: " << std::strerror(errno);
+  }
+  setxattr(dir.File("prog").c_str(), "user.kept", "yes", 3, 0);
+  ReplacementFile output(8);
+  ASSERT_TRUE(output.Begin(dir.File("prog")));
+  ASSERT_TRUE(Write(output, "new"));
+  ASSERT_TRUE(output.Commit()) << output.reason();
+  EXPECT_EQ(dir.Read("prog"), "new");
+  EXPECT_LT(getxattr(dir.File("prog").c_str(), "security.capability", nullptr, 0), 0);
+  char kept[4] = {};
+  EXPECT_EQ(getxattr(dir.File("prog").c_str(), "user.kept", kept, sizeof kept), 3);
+}
+
+// Inode flags (chattr +d +A) stay with the file, whichever way it is written.
+TEST(ReplacementFileTest, InodeFlagsStay) {
+  for (bool linked : {false, true}) {
+    TempDir dir;
+    dir.Write("out", "old");
+    if (linked) {
+      ASSERT_EQ(link(dir.File("out").c_str(), dir.File("other").c_str()), 0);
+    }
+    int fd = open(dir.File("out").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = FS_NODUMP_FL | FS_NOATIME_FL;
+    bool set = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    if (!set) GTEST_SKIP() << "no inode flags on this file system";
+    ReplacementFile output(8);
+    ASSERT_TRUE(output.Begin(dir.File("out")));
+    ASSERT_TRUE(Write(output, "new"));
+    ASSERT_TRUE(output.Commit()) << output.reason();
+    EXPECT_EQ(dir.Read("out"), "new");
+    fd = open(dir.File("out").c_str(), O_RDONLY | O_CLOEXEC);
+    int after = 0;
+    ASSERT_EQ(ioctl(fd, FS_IOC_GETFLAGS, &after), 0);
+    close(fd);
+    EXPECT_EQ(after & (FS_NODUMP_FL | FS_NOATIME_FL), FS_NODUMP_FL | FS_NOATIME_FL)
+        << (linked ? "in place" : "by rename");
+  }
+}
+
+// A new file made under a private name gets the permissions that the
+// directory's default ACL gives `>`, as an unnamed one does.
+TEST(ReplacementFileTest, NewFileFollowsTheDefaultAcl) {
+  TempDir dir;
+  const std::string acl = "setfacl -d -m u::rw,g::r,o::-,u:65534:rw " + dir.path() + " 2>/dev/null";
+  if (std::system(acl.c_str()) != 0) GTEST_SKIP() << "no ACLs here";
+  mode_t modes[2] = {};
+  for (NewFileKind kind : kKinds) {
+    ReplacementFile output(8, kind);
+    const std::string name = std::string("new-") + KindName(kind);
+    ASSERT_TRUE(output.Begin(dir.File(name)));
+    ASSERT_TRUE(output.Commit());
+    modes[kind == NewFileKind::kPrivateName] = StatOf(dir.File(name)).st_mode & 07777;
+  }
+  EXPECT_EQ(modes[0], 0660u) << "the mask of the inherited ACL";
+  EXPECT_EQ(modes[1], modes[0]);
 }
 
 }  // namespace
