@@ -34,6 +34,34 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   string(REGEX REPLACE "^/" "" vor "${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_MORVENIX_VOR}")
   set(text "# The help page quotes a bulletin board network's announcement as it was, spelling included.\n"
            "${package}: spelling-error-in-binary distrubution distribution [${vor}]\n")
+  # The plain names are commands for the PATH of users and scripts, not
+  # helpers run by other programs, which /usr/libexec is for.
+  file(GLOB plain RELATIVE "${tree}" "${tree}/usr/lib/${package}/bin/*")
+  if(plain)
+    list(APPEND text "\n# Commands under their plain names, for users and scripts that put this folder\n"
+                     "# first on the PATH (as /usr/lib/ccache): no helpers of other programs.\n")
+    foreach(program IN LISTS plain)
+      list(APPEND text "${package}: executable-in-usr-lib [${program}]\n")
+    endforeach()
+  endif()
+  # The programs are compiled with _FORTIFY_SOURCE, but what lintian counts
+  # as unchecked has no checked form to call: poll on one structure is
+  # checked at compile time, read and pread go into buffers sized at run
+  # time, and sprintf is the statically linked C++ runtime's own.
+  file(GLOB programs LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/usr/bin/*"
+       "${tree}/usr/lib/${package}/bin/*")
+  set(fortify_text "")
+  foreach(program IN LISTS programs)
+    if(NOT IS_SYMLINK "${tree}/${program}")
+      string(APPEND fortify_text "${package}: hardening-no-fortify-functions [${program}]\n")
+    endif()
+  endforeach()
+  if(fortify_text)
+    list(APPEND text "\n# Built with _FORTIFY_SOURCE: the calls left unchecked have no checked form here\n"
+                     "# (poll on one structure is checked when compiled, read and pread fill buffers\n"
+                     "# sized at run time, sprintf is the static C++ runtime's own).\n"
+                     "${fortify_text}")
+  endif()
   file(WRITE "${tree}/${overrides}" ${text})
   file(CHMOD "${tree}/${overrides}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   file(MD5 "${tree}/${overrides}" sum)

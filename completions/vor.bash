@@ -9,7 +9,9 @@
 #
 # Command words and codes are matched in any case, as vor reads them; a code
 # keeps the case of what was typed before the TAB. A code with a $ is
-# inserted quoted, so that the shell does not expand it.
+# inserted quoted, so that the shell does not expand it. The helpers of
+# bash-completion (which loads this file) keep a code with a colon whole,
+# with or without the colon in COMP_WORDBREAKS.
 
 # The date and time codes, longest first within each family, as vor tries them.
 _morvenix_vor_codes=(
@@ -30,46 +32,30 @@ _morvenix_vor_match() {
   return 0
 }
 
-# _morvenix_vor_add_codes CURRENT: the codes that CURRENT begins, ready to be
-# inserted in place of the part of CURRENT after its last colon (bash splits
-# the word there).
+# _morvenix_vor_add_codes CURRENT: the codes that CURRENT, the whole word at
+# the cursor, begins, as whole words; a $ in them is quoted.
 _morvenix_vor_add_codes() {
   local typed=${1//\\/} first=${#COMPREPLY[@]} i reply
   _morvenix_vor_match "$typed" "${_morvenix_vor_codes[@]}"
   for ((i = first; i < ${#COMPREPLY[@]}; i++)); do
     reply=$typed${COMPREPLY[i]:${#typed}}
-    if [[ $typed == *:* ]]; then
-      reply=${reply#"${typed%:*}":}
-    fi
     [[ $reply == *'$'* ]] && reply=${reply//'$'/'\$'}
     COMPREPLY[i]=$reply
   done
 }
 
 _morvenix_vor() {
+  local cur words cword
+  # The words as vor sees them, whatever COMP_WORDBREAKS holds: "hh:mm" is
+  # one word, not three. (Not _init_completion, which would take a word that
+  # starts with $ for a variable's name: here it is one of the codes.)
+  _get_comp_words_by_ref -n : cur words cword
   COMPREPLY=()
-  # The words up to the cursor, with the pieces that bash split at a colon
-  # joined again: "hh:mm" is one word for vor.
-  local -a words=()
-  local i piece joining=0
-  for ((i = 0; i <= COMP_CWORD; i++)); do
-    piece=${COMP_WORDS[i]}
-    if [[ $piece == ":" ]] && ((${#words[@]} > 1)); then
-      words[${#words[@]} - 1]+=:
-      joining=1
-    elif ((joining)); then
-      words[${#words[@]} - 1]+=$piece
-      joining=0
-    else
-      words+=("$piece")
-    fi
-  done
-  local cword=$((${#words[@]} - 1))
-  local cur=${words[cword]}
   ((cword >= 1)) || return 0
 
   if ((cword == 1)); then
     local -a first=()
+    local i
     for ((i = 0; i <= 127; i++)); do
       first+=("$i")
     done
@@ -84,8 +70,7 @@ _morvenix_vor() {
     /CLOCK*) ;;
     /REN*)
       if ((cword == 2)); then
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-        compopt -o filenames 2>/dev/null
+        _filedir
       else
         _morvenix_vor_add_codes "$cur"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
@@ -109,6 +94,9 @@ _morvenix_vor() {
       fi
       ;;
   esac
+  # Where bash splits words at a colon, it replaces only the part after the
+  # last one.
+  __ltrim_colon_completions "$cur"
   return 0
 }
 
