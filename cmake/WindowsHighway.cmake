@@ -20,6 +20,28 @@ file(WRITE ${morvenix_hwy_root}/hwyConfig.cmake
   "  set_target_properties(hwy::hwy PROPERTIES INTERFACE_INCLUDE_DIRECTORIES\n"
   "    ${morvenix_hwy_root}/include)\n"
   "endif()\n")
+# The headers' own version, for find_package's version check.
+file(STRINGS ${MORVENIX_HWY_HEADERS}/hwy/highway.h morvenix_hwy_defines
+     REGEX "^#define HWY_(MAJOR|MINOR|PATCH) [0-9]+$")
+set(morvenix_hwy_version)
+foreach(part MAJOR MINOR PATCH)
+  foreach(line IN LISTS morvenix_hwy_defines)
+    if(line MATCHES "^#define HWY_${part} ([0-9]+)$")
+      list(APPEND morvenix_hwy_version ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endforeach()
+list(JOIN morvenix_hwy_version "." morvenix_hwy_version)
+file(WRITE ${morvenix_hwy_root}/hwyConfigVersion.cmake
+  "set(PACKAGE_VERSION ${morvenix_hwy_version})\n"
+  "if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)\n"
+  "  set(PACKAGE_VERSION_COMPATIBLE FALSE)\n"
+  "else()\n"
+  "  set(PACKAGE_VERSION_COMPATIBLE TRUE)\n"
+  "  if(PACKAGE_FIND_VERSION VERSION_EQUAL PACKAGE_VERSION)\n"
+  "    set(PACKAGE_VERSION_EXACT TRUE)\n"
+  "  endif()\n"
+  "endif()\n")
 set(hwy_DIR ${morvenix_hwy_root} CACHE PATH "Highway's package configuration" FORCE)
 # Warnings of Highway's headers are Highway's, as for a system header.
 add_compile_options(-isystem ${morvenix_hwy_root}/include)
