@@ -134,9 +134,9 @@ class Console {
   // of.
   virtual void StartProgress() {}
   // How far the work begun at StartProgress has come, 0 to 100 percent:
-  // shown after the cursor only where a person watches (keyboard and standard
-  // output both the terminal), once the work has taken half a second and a
-  // few times a second at most. The cursor stays where it is, so that what is
+  // shown after the cursor only where a person watches (standard output the
+  // terminal, wherever the keys come from), once the work has taken half a
+  // second and a few times a second at most. The cursor stays where it is, so that what is
   // written next overwrites the note; a redirected output never gets it.
   virtual void ShowProgress(int percent) { static_cast<void>(percent); }
 

@@ -80,33 +80,42 @@ Screen::Screen(const TerminalEnvironment& environment, TerminalKeyboard& keyboar
       keyboard_(keyboard),
       input_terminal_(input_terminal),
       output_terminal_(output_terminal),
-      style_{environment.utf8, environment.true_colour, !environment.Dumb()} {}
+      style_{environment.utf8, environment.true_colour, !environment.Dumb()},
+      plain_(environment.Dumb()) {}
 
 Screen::~Screen() { Close(); }
 
 bool Screen::Open() {
   if (!tried_) {
     tried_ = true;
-    // A terminal that understands no control sequences gets none: it is no
-    // screen, though printed text still reaches it.
     bool controlling = false;
-    if (!environment_.Dumb()) fd_.Reset(OpenScreenTerminal(controlling));
+    fd_.Reset(OpenScreenTerminal(controlling));
     if (fd_.valid()) {
       keyboard_on_screen_ =
           input_terminal_ &&
           (controlling ? ControllingTerminal(STDIN_FILENO) : SameTerminal(STDIN_FILENO, fd_.get()));
-      terminal_guard::SetScreen(fd_.get());
+      // A terminal that understands no control sequences gets none, not
+      // even on the way out.
+      if (!plain_) terminal_guard::SetScreen(fd_.get());
       terminal_guard::Install();
       ApplySize(fd_.get());
     } else if (output_terminal_) {
       ApplySize(STDOUT_FILENO);
     }
-  } else if (fd_.valid() && terminal_guard::TakeResize()) {
+  } else {
+    TakeResize();
+  }
+  return fd_.valid();
+}
+
+bool Screen::TakeResize() {
+  if (!terminal_guard::TakeResize()) return false;
+  if (fd_.valid()) {
     ApplySize(fd_.get());
     // A terminal may move its cursor when its size changes.
     cursor_.Forget();
   }
-  return fd_.valid();
+  return true;
 }
 
 void Screen::ApplySize(int fd) {
@@ -125,12 +134,14 @@ void Screen::ApplySize(int fd) {
 }
 
 void Screen::Close() {
-  if (fd_.valid()) {
+  // A page that was never waited on is given out at the end.
+  ShowPage();
+  if (fd_.valid() && !plain_) {
     std::string out;
     cursor_.RevealCursor(out);
     Send(out);
   }
-  if (fd_.valid() && cursor_hidden_) Send(escapes::kShowCursor);
+  if (fd_.valid() && !plain_ && cursor_hidden_) Send(escapes::kShowCursor);
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
   terminal_guard::SetScreen(-1);
@@ -138,24 +149,26 @@ void Screen::Close() {
 }
 
 int Screen::rows() {
-  if (!Open()) return kScreenRows;
+  // A plain terminal's page has the PC's rows.
+  if (!Open() || plain_) return kScreenRows;
   // Once cleared, all 25 rows are the program's, whatever the height.
   return cursor_.owned() ? std::max(rows_, TerminalView::kPcRows) : rows_;
 }
 
 void Screen::Send(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (fd_.valid()) WriteAll(fd_.get(), bytes);
 }
 
 void Screen::ShowCursor() {
   cursor_hidden_ = false;
   terminal_guard::SetCursorHidden(false);
-  if (Open()) Send(escapes::kShowCursor);
+  if (Open() && !plain_) Send(escapes::kShowCursor);
 }
 
 void Screen::HideCursor() {
   cursor_hidden_ = true;
-  if (Open()) {
+  if (Open() && !plain_) {
     terminal_guard::SetCursorHidden(true);
     Send(escapes::kHideCursor);
   }
@@ -163,13 +176,59 @@ void Screen::HideCursor() {
 
 void Screen::Clear() {
   cursor_.Home();
-  if (Open()) {
+  page_.Clear();
+  if (Open() && !plain_) {
     Send(std::string(escapes::kNormalColours) + escapes::kCursorHome + escapes::kClearScreen);
   }
 }
 
+void Screen::ShowPage() {
+  if (!plain_ || !page_.active() || !fd_.valid()) return;
+  std::string rows = page_.TakeUnshownRows(style_.utf8);
+  Send(rows);
+}
+
+void Screen::EndPage() {
+  ShowPage();
+  page_.End();
+}
+
+void Screen::RedrawPage() {
+  if (plain_ || !page_.active() || !Open()) return;
+  // As after the clearing: the rows come back by the same rule, the view
+  // following them on a short terminal.
+  cursor_.Home();
+  std::string out =
+      std::string(escapes::kNormalColours) + escapes::kCursorHome + escapes::kClearScreen;
+  Send(out);
+  for (int row = 1; row <= page_.lowest_row(); ++row) {
+    int column = 1;
+    while (column <= ScreenPage::kColumns) {
+      std::uint8_t attribute = page_.At(row, column).attribute;
+      std::string run;
+      int first = column;
+      while (column <= ScreenPage::kColumns && page_.At(row, column).attribute == attribute) {
+        run += static_cast<char>(page_.At(row, column).byte);
+        ++column;
+      }
+      // Blanks in the normal colour are what the clearing left.
+      if (attribute == 7 && run.find_first_not_of(' ') == std::string::npos) continue;
+      DrawCells((row - 1) * ScreenPage::kColumns + first - 1, run, attribute);
+    }
+  }
+  out.clear();
+  cursor_.MoveTo(page_.cursor_row(), page_.cursor_column(), out);
+  if (cursor_hidden_) out += escapes::kHideCursor;
+  Send(out);
+}
+
 void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
-  if (!Open()) return;
+  if (page_.active()) page_.Put(first_cell, bytes, attribute);
+  if (!Open() || plain_) return;
+  DrawCells(first_cell, bytes, attribute);
+}
+
+void Screen::DrawCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
   SavedCursorNeeded();
   std::string out;
   int cell = first_cell;
@@ -179,7 +238,7 @@ void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t att
     std::size_t run =
         std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(kCellColumns - column + 1));
     if (std::optional<int> shown = cursor_.ShownRow(row, out)) {
-      AppendCells(out, *shown, column, bytes.substr(0, run), attribute, columns_, style_);
+      AppendCells(out, *shown, column, bytes.substr(0, run), attribute, columns_, CellStyle());
     }
     bytes.remove_prefix(run);
     cell += static_cast<int>(run);
@@ -187,8 +246,20 @@ void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t att
   Send(out);
 }
 
+const TerminalStyle& Screen::CellStyle() {
+  // The terminfo entry is read only once cells are drawn: printing never
+  // needs it, and `vor` runs in shell loops.
+  if (!colours_looked_up_) {
+    colours_looked_up_ = true;
+    style_.colours = !environment_.Colourless();
+  }
+  return style_;
+}
+
 void Screen::MoveCursor(int row, int column) {
   if (row == 0 && column == 0) return;
+  if (page_.active()) page_.MoveTo(row, column);
+  if (plain_) return;
   std::string out;
   if (row == 0) {
     cursor_.MoveToColumn(column, out);
@@ -218,7 +289,8 @@ void Screen::SavedCursorNeeded() {
 }
 
 void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t attribute) {
-  if (!Open()) return;
+  if (page_.active()) page_.PutOnCursorRow(column, bytes, attribute);
+  if (!Open() || plain_) return;
   if (column < 1) {
     std::size_t skip = static_cast<std::size_t>(1 - column);
     if (skip >= bytes.size()) return;
@@ -231,7 +303,7 @@ void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t a
   SavedCursorNeeded();
   std::string out = std::string(escapes::kSaveCursor) + "\r";
   if (column > 1) out += escapes::kCsi + std::to_string(column - 1) + "C";
-  out += AttributeSgr(attribute, style_.true_colour);
+  out += StyleSgr(attribute, CellStyle());
   for (char byte : bytes) AppendGlyph(out, static_cast<unsigned char>(byte), style_.utf8);
   out += escapes::kNormalColours;
   out += escapes::kRestoreCursor;
@@ -239,6 +311,8 @@ void Screen::WriteOnCursorRow(int column, std::string_view bytes, std::uint8_t a
 }
 
 void Screen::KeepCursorPlace() {
+  kept_page_ = CellPosition{page_.cursor_row(), page_.cursor_column()};
+  if (plain_) return;
   kept_moves_ = cursor_.moves();
   kept_by_terminal_ = false;
   if (PositionKnown()) {
@@ -253,6 +327,8 @@ void Screen::KeepCursorPlace() {
 }
 
 void Screen::ReturnToKeptPlace() {
+  if (page_.active() && kept_page_) page_.MoveTo(kept_page_->row, kept_page_->column);
+  if (plain_) return;
   if (kept_) {
     MoveCursor(kept_->row, kept_->column);
     return;
@@ -268,35 +344,17 @@ std::optional<CellPosition> Screen::AskPosition() {
   // run would wait for it.
   if (environment_.Dumb()) position_unanswered_ = true;
   if (position_unanswered_ || !Open()) return std::nullopt;
-  std::optional<CellPosition> answer;
-  if (keyboard_on_screen_) {
-    // Without the keyboard's mode the answer would be echoed and held back
-    // until Enter.
-    if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
-    // The answer would come behind keys typed ahead, which are not ours to take.
-    if (keyboard_.KeyWaiting()) return std::nullopt;
-    Send(escapes::kAskCursorPlace);
-    answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
-  } else if (!input_terminal_) {
-    // The keyboard is no terminal: the answer is read from the screen's own
-    // terminal, in the keyboard's mode for just that long.
-    termios found{};
-    if (tcgetpgrp(fd_.get()) != getpgrp() || tcgetattr(fd_.get(), &found) != 0) {
-      return std::nullopt;
-    }
-    terminal_guard::TakeMode(fd_.get(), found);
-    terminal_guard::SetProgramMode(KeyMode(found));
-    TerminalKeyboard reader(fd_.get(), true, style_.utf8);
-    if (reader.KeyWaiting()) {
-      terminal_guard::ReleaseMode();
-      return std::nullopt;
-    }
-    Send(escapes::kAskCursorPlace);
-    answer = reader.AwaitCursorReport(kCursorReportTimeoutMs);
-    terminal_guard::ReleaseMode();
-  } else {
-    return std::nullopt;
-  }
+  // Only the keyboard's own terminal is asked: keys typed on a terminal that
+  // is not the keyboard belong to whoever reads it, and the answer would come
+  // among them.
+  if (!keyboard_on_screen_) return std::nullopt;
+  // Without the keyboard's mode the answer would be echoed and held back
+  // until Enter.
+  if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
+  // The answer would come behind keys typed ahead, which are not ours to take.
+  if (keyboard_.KeyWaiting()) return std::nullopt;
+  Send(escapes::kAskCursorPlace);
+  std::optional<CellPosition> answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
   // A terminal that does not answer is not asked again.
   if (!answer) position_unanswered_ = true;
   return answer;

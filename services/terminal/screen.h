@@ -15,6 +15,7 @@
 #include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
+#include "services/terminal/screen_page.h"
 #include "services/terminal/terminal_info.h"
 #include "services/terminal/terminal_keyboard.h"
 #include "services/terminal/terminal_output.h"
@@ -39,6 +40,9 @@ class Screen {
   // Later calls bring the size up to date after a resize. True when there is
   // a screen.
   bool Open();
+  // After a resize (SIGWINCH): the new size taken, true; false when the size
+  // has not changed since the last look.
+  bool TakeResize();
   // Shows a hidden cursor again and lets go of the terminal.
   void Close();
 
@@ -74,6 +78,21 @@ class Screen {
   // Forgets the cursor's place: something else has moved it.
   void ForgetPosition() { cursor_.Forget(); }
 
+  // A terminal that understands no control sequences (TERM dumb or unset):
+  // the screen still takes the echo of typed lines and the rows of a page,
+  // but no cell writes, cursor moves or clearing reach it.
+  bool plain() const { return plain_; }
+  // What the program drew since it last cleared the screen.
+  ScreenPage& page() { return page_; }
+  // On a plain terminal, before a wait: the page's rows not given out yet,
+  // as text, so that no program waits without its prompt in view.
+  void ShowPage();
+  // Before a line is read: ShowPage, and the page is kept no longer.
+  void EndPage();
+  // After the terminal changed size while the program waits on a page:
+  // the page is drawn again by the rule for short terminals.
+  void RedrawPage();
+
   // Raw bytes to the terminal; dropped without a screen.
   void Send(std::string_view bytes);
   // Where the terminal's cursor stands, for output shown there.
@@ -82,12 +101,16 @@ class Screen {
   bool is_open() const { return fd_.valid(); }
 
  private:
+  // WriteCells on the terminal, without the page.
+  void DrawCells(int first_cell, std::string_view bytes, std::uint8_t attribute);
   // Asks the terminal where its cursor is; nothing when it does not answer
   // in time, or cannot be asked.
   std::optional<CellPosition> AskPosition();
   // Before the terminal's saved cursor is used for something else: whether
   // it still holds the kept place.
   void SavedCursorNeeded();
+  // The style for cells: style() with the colours the terminfo entry gives.
+  const TerminalStyle& CellStyle();
   // Takes the size of terminal `fd` for the screen and its cursor.
   void ApplySize(int fd);
 
@@ -95,7 +118,11 @@ class Screen {
   TerminalKeyboard& keyboard_;
   const bool input_terminal_;
   const bool output_terminal_;
-  const TerminalStyle style_;
+  TerminalStyle style_;
+  const bool plain_;
+  ScreenPage page_;
+  std::optional<CellPosition> kept_page_;
+  bool colours_looked_up_ = false;
 
   bool tried_ = false;
   FileDescriptor fd_;

@@ -10,6 +10,7 @@ namespace {
 
 // Redirected standard output is written in blocks of this size.
 constexpr std::size_t kOutputBlock = 1 << 16;
+constexpr std::size_t kOpenLineKept = 1024;
 
 }  // namespace
 
@@ -23,9 +24,21 @@ bool StandardOutput::Write(std::string_view bytes) {
 
 bool StandardOutput::Show(std::string_view bytes) {
   if (error_.failed()) return false;
+  std::size_t end = bytes.find_last_of("\r\n");
+  if (end == std::string_view::npos) {
+    open_line_.append(bytes);
+  } else {
+    open_line_.assign(bytes.substr(end + 1));
+  }
+  // A prompt is short; a line without end is kept only in part.
+  if (open_line_.size() > kOpenLineKept) open_line_.erase(0, open_line_.size() - kOpenLineKept);
   screen_.Open();
+  if (screen_.page().active()) {
+    screen_.page().Print(bytes);
+    // A plain terminal gets the page as rows of text before the next wait.
+    if (screen_.plain()) return true;
+  }
   TerminalView& cursor = screen_.cursor();
-  if (cursor.NeedsPosition()) screen_.Position();
   std::string out;
   cursor.Print(bytes, screen_.style(), out);
   error_ = WriteAll(STDOUT_FILENO, out);

@@ -31,6 +31,11 @@ class StandardOutput {
   Text FailureReason() const;
   // Whether the failed write met a closed pipe.
   bool ReaderLeft() const { return error_.code == EPIPE; }
+  // What was shown on the terminal since the last line end (a prompt), to
+  // draw it again; empty when standard output is redirected.
+  const std::string& open_line() const { return open_line_; }
+  // The echo of a typed line ended the terminal's line.
+  void LineEnded() { open_line_.clear(); }
 
  private:
   // Shows `bytes` at the cursor on the terminal.
@@ -39,6 +44,7 @@ class StandardOutput {
   Screen& screen_;
   const bool terminal_;
   std::string pending_;
+  std::string open_line_;
   HostError error_;
 };
 

@@ -20,6 +20,7 @@
 #include "services/cp437.h"
 #include "services/file_names.h"
 #include "services/posix/file_descriptor.h"
+#include "services/terminal/escapes.h"
 #include "services/terminal/line_completion.h"
 #include "services/terminal/line_editor.h"
 #include "services/terminal/progress_note.h"
@@ -46,7 +47,7 @@ class TerminalConsole : public Console {
   int CursorRow() override;
   int CursorColumn() override;
   void PutTextOnCursorRow(std::string_view text, int column, int attribute) override;
-  void LocateColumn(int column) override { screen_.MoveCursor(0, column); }
+  void LocateColumn(int column) override;
   void KeepCursorPlace() override { screen_.KeepCursorPlace(); }
   void ReturnToKeptPlace() override { screen_.ReturnToKeptPlace(); }
   void ShowCursor() override { screen_.ShowCursor(); }
@@ -77,12 +78,19 @@ class TerminalConsole : public Console {
   bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
 
  private:
+  // How the echo of a line starts at the cursor: its column, the width.
+  LineGeometry EchoGeometry();
+  // Draws the prompt and `text` again, with the cursor before character
+  // `cursor`, on the row the terminal's cursor is on (after a resize, from
+  // the line's first row as it was laid out), and lays the line out for the
+  // terminal's width now.
+  void RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
+                  std::size_t shown_cursor, bool resized);
   // A line from a keyboard that is no terminal, whole: nothing echoed it.
   Text ReadPipedLine();
-  // Decodes typed bytes into code page 437 when they are UTF-8.
-  Text Decoded(const std::string& bytes) const {
-    return environment_.utf8 ? Utf8ToCp437(bytes) : bytes;
-  }
+  // Decodes typed bytes into code page 437 as the arguments are, whatever
+  // the locale: UTF-8 decoded, other bytes as they are.
+  static Text Decoded(const std::string& bytes) { return Utf8ToCp437(bytes); }
 
   const TerminalEnvironment environment_;
   termios found_mode_{};
@@ -104,7 +112,8 @@ TerminalConsole::TerminalConsole()
     : environment_(ReadTerminalEnvironment()),
       input_terminal_(tcgetattr(STDIN_FILENO, &found_mode_) == 0),
       output_terminal_(isatty(STDOUT_FILENO) == 1),
-      keyboard_(STDIN_FILENO, input_terminal_, environment_.utf8),
+      // Typed lines are decoded as the arguments are, whatever the locale.
+      keyboard_(STDIN_FILENO, input_terminal_, true),
       screen_(environment_, keyboard_, input_terminal_, output_terminal_),
       output_(screen_, output_terminal_) {
   if (input_terminal_) {
@@ -130,23 +139,44 @@ TerminalConsole::~TerminalConsole() {
 }
 
 int TerminalConsole::CursorRow() {
+  // A plain terminal's cursor is the page's, which nothing is sent for.
+  if (screen_.plain()) return screen_.page().active() ? screen_.page().cursor_row() : 0;
   if (std::optional<int> row = screen_.cursor().row()) return *row;
   std::optional<CellPosition> place = screen_.Position();
   return place ? place->row : 0;
 }
 
 int TerminalConsole::CursorColumn() {
+  if (screen_.plain()) return screen_.page().active() ? screen_.page().cursor_column() : 0;
   if (std::optional<int> column = screen_.cursor().column()) return *column;
   std::optional<CellPosition> place = screen_.Position();
   return place ? place->column : 0;
 }
 
 void TerminalConsole::PutTextOnCursorRow(std::string_view text, int column, int attribute) {
+  if (screen_.plain()) {
+    screen_.WriteOnCursorRow(column, text, static_cast<std::uint8_t>(attribute & 0xFF));
+    return;
+  }
   if (std::optional<int> row = screen_.cursor().row()) {
     PutText(text, *row, column, attribute);
   } else {
     screen_.WriteOnCursorRow(column, text, static_cast<std::uint8_t>(attribute & 0xFF));
   }
+}
+
+void TerminalConsole::LocateColumn(int column) {
+  // A plain terminal cannot go back over a line to write over it (the
+  // converter's " > Working"): the line is ended instead, so that what
+  // comes next starts a line of its own.
+  if (screen_.plain() && !screen_.page().active() && column == 1 && output_terminal_ &&
+      !output_.open_line().empty()) {
+    screen_.Open();
+    screen_.Send("\r\n");
+    output_.LineEnded();
+    return;
+  }
+  screen_.MoveCursor(0, column);
 }
 
 Integer TerminalConsole::MonochromeDisplay() {
@@ -156,12 +186,95 @@ Integer TerminalConsole::MonochromeDisplay() {
 
 int TerminalConsole::PollKey() {
   output_.Flush();
+  screen_.ShowPage();
   return keyboard_.PollKey();
 }
 
 bool TerminalConsole::WaitForKey() {
   output_.Flush();
-  return keyboard_.WaitForKey();
+  screen_.ShowPage();
+  for (;;) {
+    switch (keyboard_.WaitForKeyOrChange()) {
+      case TerminalKeyboard::Wait::kKey:
+        return true;
+      case TerminalKeyboard::Wait::kEnded:
+        return false;
+      case TerminalKeyboard::Wait::kChanged: {
+        // A new size, or a shell that wrote over the screen while the
+        // program was stopped: a cleared screen is drawn again, as less
+        // and top do; else, after a stop, the question waited on (the text
+        // printed since the last line end) is written again below the
+        // shell's lines.
+        bool continued = terminal_guard::TakeContinue();
+        bool screen = screen_.Open();
+        screen_.TakeResize();
+        if (screen_.page().active()) {
+          screen_.RedrawPage();
+        } else if (continued && screen && !output_.open_line().empty()) {
+          std::string out = screen_.plain() ? "" : std::string("\r") + escapes::kClearToEnd;
+          for (char c : output_.open_line()) {
+            AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
+          }
+          screen_.Send(out);
+        }
+        // The shell's lines moved the cursor while the program was stopped.
+        if (continued && !screen_.page().active()) screen_.ForgetPosition();
+        break;
+      }
+    }
+  }
+}
+
+LineGeometry TerminalConsole::EchoGeometry() {
+  LineGeometry geometry;
+  geometry.moves = !environment_.Dumb();
+  geometry.utf8 = environment_.utf8;
+  if (screen_.Open() && geometry.moves) {
+    // The one place that asks where the cursor is: a prompt whose column
+    // nothing has told (no line end printed before it), where the echo's
+    // wrapping depends on it.
+    if (!screen_.cursor().column()) screen_.Position();
+    geometry.start_column = screen_.cursor().column().value_or(1);
+    winsize size{};
+    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+      geometry.width = size.ws_col;
+  }
+  return geometry;
+}
+
+void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
+                                 std::size_t shown_cursor, bool resized) {
+  std::string out;
+  if (geometry.moves) {
+    winsize size{};
+    int width = geometry.width;
+    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) width = size.ws_col;
+    if (resized) {
+      // Up to the line's first row, as it was laid out before; a terminal
+      // that reflows its rows may have moved them, and then only the
+      // cursor's row is drawn over.
+      int offset = (std::max(1, geometry.start_column) - 1) % std::max(1, geometry.width);
+      int up = (offset + static_cast<int>(shown_cursor)) / std::max(1, geometry.width);
+      if (up > 0) out += escapes::kCsi + std::to_string(up) + "A";
+    }
+    out += '\r';
+    out += escapes::kClearToEnd;
+    geometry.width = width;
+  }
+  // The prompt again, then the text typed so far, the cursor where it was.
+  // Where the cursor moves, the prompt is what stands before the answer on
+  // its row (a column move may have put it over earlier text, as the
+  // converter's prompt goes over " > Working").
+  std::string_view prompt = output_.open_line();
+  if (geometry.moves) {
+    std::size_t before = static_cast<std::size_t>(std::max(0, geometry.start_column - 1));
+    prompt = prompt.substr(prompt.size() - std::min(prompt.size(), before));
+  }
+  for (char c : prompt) AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
+  geometry.start_column = static_cast<int>(prompt.size()) % std::max(1, geometry.width) + 1;
+  AppendLineChange(out, Text(), 0, text, geometry.moves ? cursor : text.size(), geometry);
+  screen_.Send(out);
+  screen_.ForgetPosition();
 }
 
 Text TerminalConsole::ReadPipedLine() {
@@ -212,28 +325,38 @@ void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometr
 
 Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
+  // A line read starts a dialogue: the page is given out, and kept no longer.
+  screen_.EndPage();
   if (!input_terminal_) return ReadPipedLine();
 
   // The keys, typed ahead or not, are edited in the keyboard's mode and
   // echoed here, so that no key's sequence ever enters the line.
   bool screen = screen_.Open();
-  LineGeometry geometry;
-  geometry.moves = !environment_.Dumb();
-  geometry.utf8 = environment_.utf8;
-  if (screen && geometry.moves) {
-    if (screen_.cursor().NeedsPosition()) screen_.Position();
-    geometry.start_column = screen_.cursor().column().value_or(1);
-    winsize size{};
-    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-      geometry.width = size.ws_col;
-  }
+  LineGeometry geometry = EchoGeometry();
   LineEditor editor(limit, history_, geometry.moves);
   Text shown;
   std::size_t shown_cursor = 0;
   std::string out;
   bool entered = false;
   bool after_tab = false;
-  while (keyboard_.WaitForKey()) {
+  for (;;) {
+    TerminalKeyboard::Wait wait = keyboard_.WaitForKeyOrChange();
+    if (wait == TerminalKeyboard::Wait::kEnded) break;
+    if (wait == TerminalKeyboard::Wait::kChanged) {
+      // After a stop the shell has written its lines, and after a resize
+      // the rows are laid out anew: the prompt and the text typed so far
+      // are drawn again, so that what is on the screen is what is used.
+      bool continued = terminal_guard::TakeContinue();
+      bool resized = screen_.TakeResize();
+      // A plain terminal cannot draw over the line: it is written again
+      // only after a stop, below what the shell wrote.
+      if (screen && (geometry.moves || continued)) {
+        RedrawLine(editor.text(), editor.cursor(), geometry, shown_cursor, resized && !continued);
+        shown = editor.text();
+        shown_cursor = geometry.moves ? editor.cursor() : shown.size();
+      }
+      continue;
+    }
     int key = keyboard_.PollKey();
     out.clear();
     if (key == kTabKey && line_completion()) {
@@ -268,11 +391,13 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
     screen_.cursor().AfterLineEcho(line.size());
   }
   if (!output_terminal_) output_.Write("\r\n");
+  output_.LineEnded();
   return line;
 }
 
 void TerminalConsole::ShowProgress(int percent) {
-  if (!input_terminal_ || !output_terminal_ || !screen_.Open()) return;
+  // Whoever gives the answers, a person watching the terminal sees the figure.
+  if (!output_terminal_ || !screen_.Open() || screen_.plain()) return;
   std::optional<std::string> note = progress_.Update(percent, SteadyMs());
   if (!note) return;
   output_.Flush();

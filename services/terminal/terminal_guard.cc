@@ -31,6 +31,7 @@ volatile sig_atomic_t g_mode_controlling = 0;
 volatile sig_atomic_t g_screen_fd = -1;
 volatile sig_atomic_t g_cursor_hidden = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
 
 bool g_installed = false;
 struct sigaction g_previous_resize;
@@ -68,6 +69,13 @@ void PutProgramStateBack() {
     if (tcsetattr(g_mode_fd, TCSANOW, &g_program_mode) == 0) g_program_mode_applied = 1;
   }
   if (g_cursor_hidden) WriteScreen(escapes::kHideCursor, sizeof escapes::kHideCursor - 1);
+}
+
+// Async-signal-safe: after a stop, the program's state back, and a note for
+// a wait to draw again what the shell wrote over.
+void AfterContinue() {
+  PutProgramStateBack();
+  g_continued = 1;
 }
 
 void OnResize(int) { g_resized = 1; }
@@ -137,7 +145,7 @@ void Install() {
   // removed; the program's state again once it continues.
   ending_signals::Register(
       ending_signals::Slot::kTerminal,
-      {.before_end = PutBack, .before_stop = PutBack, .after_continue = PutProgramStateBack});
+      {.before_end = PutBack, .before_stop = PutBack, .after_continue = AfterContinue});
   sigaction(SIGWINCH, nullptr, &g_previous_resize);
   if (g_previous_resize.sa_handler != SIG_IGN) Install(SIGWINCH, OnResize);
 }
@@ -153,6 +161,23 @@ bool TakeResize() {
   if (!g_resized) return false;
   g_resized = 0;
   return true;
+}
+
+bool TakeContinue() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
+
+bool ChangePending() { return g_resized || g_continued; }
+
+void BlockChanges(sigset_t* previous) {
+  sigset_t changes;
+  sigemptyset(&changes);
+  sigaddset(&changes, SIGWINCH);
+  sigaddset(&changes, SIGCONT);
+  sigaddset(&changes, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &changes, previous);
 }
 
 }  // namespace morvenix::terminal_guard

@@ -11,6 +11,7 @@
 #ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
 #define MORVENIX_SERVICES_TERMINAL_TERMINAL_GUARD_H_
 
+#include <signal.h>
 #include <termios.h>
 
 #include "services/terminal/terminal_only.h"
@@ -41,6 +42,14 @@ void Uninstall();
 
 // Whether the terminal's size changed since the last call (SIGWINCH).
 bool TakeResize();
+// Whether the process continued after a stop since the last call (SIGCONT).
+bool TakeContinue();
+// Whether a resize or a continue is waiting to be taken; with BlockChanges,
+// a wait can look and then sleep without missing one (ppoll).
+bool ChangePending();
+// Holds off the signals that bring a resize or a continue, keeping the mask
+// that was in force in `previous`.
+void BlockChanges(sigset_t* previous);
 
 }  // namespace morvenix::terminal_guard
 

@@ -138,6 +138,12 @@ bool MonochromeTerminal(const char* term, const std::vector<std::string>& direct
   return colours && *colours < 8;
 }
 
+bool ColourlessTerminal(const char* term, const std::vector<std::string>& directories) {
+  if (!Set(term)) return true;
+  std::optional<int> colours = TerminfoColours(term, directories);
+  return colours && *colours <= 0;
+}
+
 bool TrueColourTerminal(const char* colorterm) {
   if (!Set(colorterm)) return false;
   std::string_view value = colorterm;
@@ -157,6 +163,11 @@ bool Utf8Locale(const char* lc_all, const char* lc_ctype, const char* lang) {
 
 bool TerminalEnvironment::Monochrome() const {
   return MonochromeTerminal(
+      term.c_str(), TerminfoDirectories(terminfo.c_str(), home.c_str(), terminfo_dirs.c_str()));
+}
+
+bool TerminalEnvironment::Colourless() const {
+  return ColourlessTerminal(
       term.c_str(), TerminfoDirectories(terminfo.c_str(), home.c_str(), terminfo_dirs.c_str()));
 }
 

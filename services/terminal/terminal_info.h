@@ -40,6 +40,9 @@ std::optional<int> TerminfoColours(std::string_view term,
 // entry counts as a colour one.
 bool MonochromeTerminal(const char* term, const std::vector<std::string>& directories);
 
+// Whether the entry for `term` exists and gives no colours at all.
+bool ColourlessTerminal(const char* term, const std::vector<std::string>& directories);
+
 // Whether COLORTERM says the terminal renders 24-bit colour.
 bool TrueColourTerminal(const char* colorterm);
 
@@ -63,6 +66,9 @@ struct TerminalEnvironment {
   // MonochromeTerminal for this TERM, with the terminfo entry looked up in
   // the directories these variables name.
   bool Monochrome() const;
+  // Whether the terminfo entry for this TERM gives no colours at all (as
+  // vt100's): such a terminal gets no colour sequences.
+  bool Colourless() const;
 };
 
 TerminalEnvironment ReadTerminalEnvironment();

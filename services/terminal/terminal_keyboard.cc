@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "services/keys.h"
+#include "services/terminal/terminal_guard.h"
 
 namespace morvenix {
 namespace {
@@ -85,6 +86,45 @@ bool TerminalKeyboard::WaitForKey() {
     // something comes.
     Read(bytes_.empty() ? -1 : PauseLeftMs());
   }
+}
+
+TerminalKeyboard::Wait TerminalKeyboard::WaitForKeyOrChange() {
+  for (;;) {
+    while (keys_.empty() && !bytes_.empty() && Settle(false, nullptr)) {
+    }
+    if (!keys_.empty()) return Wait::kKey;
+    if (ended_) {
+      if (bytes_.empty()) return Wait::kEnded;
+      continue;
+    }
+    changed_ = false;
+    ReadWatching(bytes_.empty() ? -1 : PauseLeftMs());
+    if (changed_) return Wait::kChanged;
+  }
+}
+
+bool TerminalKeyboard::ReadWatching(int timeout_ms) {
+  if (ended_) return false;
+  // The signals are held off between the look at the flags and the sleep,
+  // so that one coming in between still wakes the sleep.
+  sigset_t previous;
+  terminal_guard::BlockChanges(&previous);
+  if (terminal_guard::ChangePending()) {
+    changed_ = true;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return false;
+  }
+  pollfd p{fd_, POLLIN, 0};
+  timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &previous);
+  int saved = errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (ready < 0 && saved == EINTR && terminal_guard::ChangePending()) changed_ = true;
+  if (ready <= 0) {
+    if (ready < 0 && saved != EINTR && saved != EAGAIN) ended_ = true;
+    return false;
+  }
+  return Read(0);
 }
 
 std::optional<CellPosition> TerminalKeyboard::AwaitCursorReport(int timeout_ms) {

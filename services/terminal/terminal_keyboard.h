@@ -26,8 +26,9 @@ termios KeyMode(termios found);
 
 class TerminalKeyboard {
  public:
-  // How long a lone Escape waits for the rest of a sequence.
-  static constexpr int kSequencePauseMs = 50;
+  // How long a lone Escape waits for the rest of a sequence: long enough
+  // that a key whose bytes a slow link splits stays one key.
+  static constexpr int kSequencePauseMs = 250;
   // How long the answer to a cursor position query is waited for: a remote
   // link may take a good part of a second.
   static constexpr int kCursorReportTimeoutMs = 1000;
@@ -49,6 +50,11 @@ class TerminalKeyboard {
   // Blocks until a key is waiting (true) or the input has ended and none is
   // left (false).
   bool WaitForKey();
+  enum class Wait { kKey, kEnded, kChanged };
+  // WaitForKey, which also ends when the terminal's size changes or the
+  // process continues after a stop (terminal_guard.h), so that the caller
+  // can draw what it owns again; the change is left for the caller to take.
+  Wait WaitForKeyOrChange();
   // Whether a key (or part of one) is waiting, read or not. A cursor
   // position query is asked only when none is: its answer would come behind
   // keys that the program does not read, and those must stay in the
@@ -75,6 +81,9 @@ class TerminalKeyboard {
   // Reads what is there within `timeout_ms` (-1: without limit); false when
   // nothing came.
   bool Read(int timeout_ms);
+  // Read, but false at once, with changed_ set, when a resize or continue
+  // is pending or comes while waiting.
+  bool ReadWatching(int timeout_ms);
   // Settles the key at the front of the bytes read; false when they hold no
   // whole key yet.
   bool Settle(bool expect_report, std::optional<CellPosition>* report);
@@ -93,6 +102,7 @@ class TerminalKeyboard {
   std::deque<Key> keys_;
   std::string last_key_bytes_;
   bool ended_ = false;
+  bool changed_ = false;
   std::int64_t last_byte_ms_ = 0;
   bool signal_keys_ = false;
   unsigned char intr_ = 0;

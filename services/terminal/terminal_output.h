@@ -8,6 +8,7 @@
 #ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
 #define MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct TerminalStyle {
   // False for a terminal that understands no control sequences: printed
   // text reaches it as glyphs and plain line ends only.
   bool controls = true;
+  // False for a terminal whose terminfo entry gives no colours at all: cell
+  // writes then send renditions (bold, reverse, blink) and no colours.
+  bool colours = true;
 };
 
 // The PC palette: colour number 0 to 15 as 0xRRGGBB.
@@ -37,6 +41,9 @@ void AppendGlyph(std::string& out, unsigned char byte, bool utf8);
 // normal state: PC colours 0 to 7 in ANSI order, bright foregrounds as 90 to
 // 97, or the palette's exact RGB values.
 std::string AttributeSgr(std::uint8_t attribute, bool true_colour);
+// AttributeSgr in `style`; without colours, renditions only: bold for a
+// bright foreground, reverse for a background other than black, blinking.
+std::string StyleSgr(std::uint8_t attribute, const TerminalStyle& style);
 
 // Appends the bytes that write `bytes` into row `row` from column `column` on
 // a terminal `width` columns wide, in `attribute`. The cursor is saved and
@@ -47,9 +54,10 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 
 // The program's view of the terminal: which of its rows the terminal shows,
 // where the terminal's cursor is, and standard output shown there: every byte
-// as its glyph, CR and LF acting, BEL ringing, the line wrapping after column
-// 80 as the PC's does (not where the terminal would) and scrolling at the
-// bottom. Nothing is drawn outside the terminal's size; a cursor placed
+// as its glyph, CR and LF acting, BEL ringing, the line wrapping where the
+// terminal's own line ends, narrow or wide (as the terminal itself wraps it,
+// so that printing never needs to ask where the cursor is), and scrolling at
+// the bottom. Nothing is drawn outside the terminal's size; a cursor placed
 // outside it is tracked until it comes back.
 //
 // Rows are the program's (logical) rows. Once the terminal has been cleared
@@ -57,7 +65,10 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // follows what is written, as a teletype scrolls: a glyph or cell written
 // below the terminal's last row scrolls it up just enough to show that row,
 // so that logical row r is terminal row r - offset(). Moving the cursor (or a
-// line feed) below the view writes nothing and scrolls nothing.
+// line feed) below the view writes nothing and scrolls nothing. On a cleared
+// terminal narrower than 80 columns a row whose printed text wraps takes as
+// many terminal rows as the text needs, and the rows below it follow, so
+// that no cell write or cursor move lands on printed text that wrapped.
 class TerminalView {
  public:
   static constexpr int kTeletypeColumns = kScreenColumns;
@@ -95,9 +106,6 @@ class TerminalView {
   void MoveToColumn(int column, std::string& out);
   // Moves the cursor to `row`, keeping its column, known or not.
   void MoveToRow(int row, std::string& out);
-  // Whether Print needs the position first: only on a terminal wider than 80
-  // columns, where the PC's wrap after column 80 is not the terminal's own.
-  bool NeedsPosition() const;
   // Counts every change of the terminal's cursor place (moves, printing,
   // clearing, a place forgotten), so that a place kept by the terminal can be
   // known to be still the cursor's.
@@ -107,13 +115,24 @@ class TerminalView {
 
  private:
   bool OnTerminal() const;
-  // Whether the view follows what is written (owned rows, a short terminal).
-  bool Viewed() const { return owned_ && rows_ < kPcRows; }
-  // The terminal row of logical row `row`.
-  int Shown(int row) const { return Viewed() ? row - offset_ : row; }
-  // Scrolls the view up until logical row `row` (at most 25) is on it.
-  void Reveal(int row, std::string& out);
+  // Whether the view follows what is written (owned rows, a terminal short
+  // or narrow).
+  bool Viewed() const { return owned_ && (rows_ < kPcRows || columns_ < kTeletypeColumns); }
+  // Whether printed text wraps within its logical row (owned rows, a narrow
+  // terminal, a known place).
+  bool Folding() const { return owned_ && columns_ < kTeletypeColumns && row_ && column_; }
+  // The terminal row of logical row `row` (its first, when it wraps).
+  int Shown(int row) const;
+  // The row within its logical row, and the terminal column, of column
+  // `column` of a folding row.
+  int Fold(int column) const { return Folding() ? (column - 1) / columns_ : 0; }
+  int FoldedColumn(int column) const { return Folding() ? (column - 1) % columns_ + 1 : column; }
+  // Scrolls the view up until row `fold` of logical row `row` (at most 25)
+  // is on it.
+  void Reveal(int row, std::string& out, int fold = 0);
   void SendMove(std::string& out);
+  // Print of one glyph on a folding row.
+  void PrintFolded(unsigned char byte, const TerminalStyle& style, std::string& out);
   void CarriageReturn(std::string& out);
   void LineFeed(std::string& out);
   void ViewedLineFeed(std::string& out);
@@ -128,6 +147,9 @@ class TerminalView {
   int moves_ = 0;
   bool owned_ = false;
   int offset_ = 0;
+  // The terminal rows each logical row takes beyond its first, where its
+  // printed text wrapped on a narrow terminal.
+  std::array<int, kPcRows + 1> folds_{};
 };
 
 }  // namespace morvenix

@@ -23,14 +23,38 @@ struct Display {
   const char* name;
   std::vector<std::string> environment;
   bool monochrome;
+  bool colourless = false;  // the terminfo entry gives no colours at all
 };
+
+// The colour numbers among the SGR sequences in `bytes` (30 to 49, 90 to
+// 107), which a terminal without colours must never get.
+std::vector<int> ColourNumbers(const std::string& bytes) {
+  std::vector<int> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 2)) {
+    std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::string params = bytes.substr(at + 2, end - at - 2);
+    for (std::size_t p = 0; p < params.size();) {
+      std::size_t semi = params.find(';', p);
+      if (semi == std::string::npos) semi = params.size();
+      if (semi > p) {
+        int n = std::stoi(params.substr(p, semi - p));
+        if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107)) found.push_back(n);
+      }
+      p = semi + 1;
+    }
+  }
+  return found;
+}
 
 // A terminal with TERM dumb or unset gets no drawing at all
 // (screen_devices_test.cc).
 const Display kDisplays[] = {
     {"xterm-256color", {}, false},
     {"24-bit colour", {"COLORTERM=truecolor"}, false},
-    {"terminfo without colours", {"TERM=xterm-mono"}, true},
+    {"terminfo without colours", {"TERM=xterm-mono"}, true, true},
+    {"vt100", {"TERM=vt100"}, true, true},
 };
 
 TEST(ColorsChartTest, DrawsTheChartOnEveryDisplay) {
@@ -46,8 +70,14 @@ TEST(ColorsChartTest, DrawsTheChartOnEveryDisplay) {
     for (int row : {1, 2, 3, 4, 5, 6, 10, 14, 21, 22, 23}) {
       EXPECT_EQ(term.RowText(row), chart::ChartRow(row, true)) << "row " << row;
     }
-    std::vector<std::string> differences = ChartCellDifferences(term, display.monochrome);
-    EXPECT_TRUE(differences.empty()) << Joined(differences);
+    if (display.colourless) {
+      EXPECT_EQ(ColourNumbers(term.SentBytes()), std::vector<int>{});
+      EXPECT_EQ(term.At(6, 15).Attribute(), 7) << "the terminal's own colours";
+    } else {
+      std::vector<std::string> differences = ChartCellDifferences(term, display.monochrome);
+      EXPECT_TRUE(differences.empty()) << Joined(differences);
+      EXPECT_NE(ColourNumbers(term.SentBytes()), std::vector<int>{});
+    }
     // Labels, headings and the prompt are printed text, in the normal colour.
     for (int column : {1, 14}) EXPECT_EQ(term.At(6, column).Attribute(), 7);
     EXPECT_EQ(term.At(4, 16).Attribute(), 7);

@@ -81,37 +81,45 @@ TEST(PexDialogueTerminalTest, TableOverwriteAndEnd) {
 }
 
 // A long conversion shows how much of its input it has read after
-// " > Working", on the same row. The input is a large sparse file, which
-// costs no disk, and the output the null device; the test ends the
-// conversion with Ctrl-C once the figure shows, and the terminal is as it was.
+// " > Working", on the same row, whether the answers are typed or come from
+// a pipe. The input is a large sparse file, which costs no disk, and the
+// output the null device; the test ends the conversion with Ctrl-C once the
+// figure shows, and the terminal is as it was.
 TEST(PexDialogueTerminalTest, ALongConversionShowsItsProgress) {
-  TempDir dir;
-  dir.Write("huge.txt", "");
-  ASSERT_EQ(truncate(dir.File("huge.txt").c_str(), off_t{1} << 36), 0) << "64 GiB, sparse";
-  PtyTerminal term;
-  term.Start(PEX_BINARY, {.directory = dir.path()});
-  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
-  term.Type("huge.txt\r");
-  ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
-  term.Type("/dev/null\r");
-  ASSERT_TRUE(term.WaitForScreenText("already exists")) << term.ScreenText();
-  term.Type("o");
-
-  const std::regex progress(R"( > Working +[0-9]{1,2}% *)");
-  auto shown = [&] {
-    for (int row = 1; row <= 25; ++row) {
-      if (std::regex_match(term.RowText(row), progress)) return true;
+  for (bool piped : {false, true}) {
+    SCOPED_TRACE(piped ? "answers from a pipe" : "answers typed");
+    TempDir dir;
+    dir.Write("huge.txt", "");
+    ASSERT_EQ(truncate(dir.File("huge.txt").c_str(), off_t{1} << 36), 0) << "64 GiB, sparse";
+    dir.Write("answers", "huge.txt\n/dev/null\nO\n");
+    PtyTerminal term;
+    term.Start(PEX_BINARY,
+               {.directory = dir.path(), .input_file = piped ? dir.File("answers") : ""});
+    if (!piped) {
+      ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+      term.Type("huge.txt\r");
+      ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
+      term.Type("/dev/null\r");
+      ASSERT_TRUE(term.WaitForScreenText("already exists")) << term.ScreenText();
+      term.Type("o");
     }
-    return false;
-  };
-  ASSERT_TRUE(term.WaitUntil(shown, std::chrono::seconds(30))) << term.ScreenText();
-  EXPECT_FALSE(term.Exited());
 
-  term.Signal(SIGINT);
-  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
-  EXPECT_EQ(term.ExitStatus(), 130);
-  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
-  EXPECT_TRUE(term.CursorVisible());
+    const std::regex progress(R"( > Working +[0-9]{1,2}% *)");
+    auto shown = [&] {
+      for (int row = 1; row <= 25; ++row) {
+        if (std::regex_match(term.RowText(row), progress)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(term.WaitUntil(shown, std::chrono::seconds(30))) << term.ScreenText();
+    EXPECT_FALSE(term.Exited());
+
+    term.Signal(SIGINT);
+    ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+    EXPECT_EQ(term.ExitStatus(), 130);
+    EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
+    EXPECT_TRUE(term.CursorVisible());
+  }
 }
 
 // Names typed on a terminal keep the bytes they were typed in: a name of

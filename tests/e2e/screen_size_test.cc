@@ -122,3 +122,45 @@ TEST(ShortTerminalTest, NoClearingNoScrolling) {
 
 }  // namespace
 }  // namespace morvenix::tests
+
+namespace morvenix::tests {
+namespace {
+
+// `utf8` (ASCII) cut or padded to `columns`.
+std::string FittedRow(const std::string& text, int columns) {
+  std::string row = text.substr(0, static_cast<std::size_t>(columns));
+  row.append(static_cast<std::size_t>(columns) - row.size(), ' ');
+  return row;
+}
+
+// On 40 x 12 and 20 x 5 the help pages' printed rows wrap: the rows below a
+// wrapped one follow it down, so the prompt's cells land on a row of their
+// own, never on wrapped text, and the page ends below its text.
+TEST(NarrowTerminalTest, HelpCellsNeverLandOnWrappedText) {
+  const std::string prompt = " Press <SpaceBar>, <ESC> to quit ";
+  struct Size {
+    int rows, columns;
+  };
+  for (Size size : {Size{12, 40}, Size{5, 20}}) {
+    const int rows = size.rows, columns = size.columns;
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    PtyTerminal term(rows, columns);
+    term.Start(VOR_BINARY);
+    for (int page = 1; page <= 3; ++page) {
+      SCOPED_TRACE(page);
+      ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(rows) == FittedRow(prompt, columns); }))
+          << term.ScreenText();
+      // The row above the prompt is the page's own blank row 24.
+      EXPECT_EQ(term.RowText(rows - 1), std::string(static_cast<std::size_t>(columns), ' '))
+          << term.ScreenText();
+      term.Type(" ");
+    }
+    term.Press(Key::kEscape);
+    ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+    EXPECT_EQ(term.ExitStatus(), 0);
+    EXPECT_TRUE(term.NormalPen());
+  }
+}
+
+}  // namespace
+}  // namespace morvenix::tests

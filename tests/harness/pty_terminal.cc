@@ -248,7 +248,7 @@ PtyTerminal::~PtyTerminal() {
     WriteAll(wake_[1], "x");
     pump_.join();
   }
-  for (int fd : {master_, slave_, wake_[0], wake_[1], pidfd_, report_}) {
+  for (int fd : {master_, slave_, wake_[0], wake_[1], kick_[0], kick_[1], pidfd_, report_}) {
     if (fd >= 0) close(fd);
   }
   vterm_free(emulator_->vt);
@@ -306,6 +306,7 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
     }
   }
   if (pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(kick_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
   output_file_ = options.output_file;
   errors_file_ = options.errors_file;
 
@@ -393,13 +394,46 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   pump_ = std::thread([this] { Pump(); });
 }
 
-void PtyTerminal::Type(std::string_view bytes) { WriteAll(master_, bytes); }
+void PtyTerminal::Type(std::string_view bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    // Once the program has ended nobody pumps the link: the keys go straight
+    // to the terminal's queue.
+    if (link_delay_.count() > 0 && !exited_) {
+      held_typed_.emplace_back(std::chrono::steady_clock::now() + link_delay_, bytes);
+      WriteAll(kick_[1], "k");
+      return;
+    }
+  }
+  WriteAll(master_, bytes);
+}
 
 void PtyTerminal::TypeSlowly(std::string_view bytes, std::chrono::milliseconds gap) {
   for (char c : bytes) {
-    WriteAll(master_, std::string_view(&c, 1));
+    Type(std::string_view(&c, 1));
     std::this_thread::sleep_for(gap);
   }
+}
+
+void PtyTerminal::TypeSplit(std::string_view bytes, std::size_t first,
+                            std::chrono::milliseconds gap) {
+  first = std::min(first, bytes.size());
+  Type(bytes.substr(0, first));
+  std::this_thread::sleep_for(gap);
+  Type(bytes.substr(first));
+}
+
+void PtyTerminal::Resize(int rows, int columns) {
+  {
+    std::lock_guard lock(mutex_);
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(emulator_->vt, rows, columns);
+  }
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtyTerminal::Signal(int signal_number) { kill(pid_, signal_number); }
@@ -563,15 +597,27 @@ std::string PtyTerminal::Output() const { return ReadFile(output_file_); }
 std::string PtyTerminal::Errors() const { return ReadFile(errors_file_); }
 
 void PtyTerminal::Process(std::string_view bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    sent_.append(bytes);
+    if (link_delay_.count() > 0) {
+      held_output_.emplace_back(std::chrono::steady_clock::now() + link_delay_, bytes);
+      return;
+    }
+  }
+  Show(bytes);
+}
+
+void PtyTerminal::Show(std::string_view bytes) {
   std::string answers;
   {
     std::lock_guard lock(mutex_);
     vterm_input_write(emulator_->vt, bytes.data(), bytes.size());
     answers.swap(emulator_->answers);
-    sent_.append(bytes);
     if (never_answer_) answers.clear();
-    if (!answers.empty() && report_delay_.count() > 0) {
-      held_answers_.emplace_back(std::chrono::steady_clock::now() + report_delay_, answers);
+    auto delay = report_delay_ + link_delay_;
+    if (!answers.empty() && delay.count() > 0) {
+      held_answers_.emplace_back(std::chrono::steady_clock::now() + delay, answers);
       answers.clear();
     }
   }
@@ -579,24 +625,32 @@ void PtyTerminal::Process(std::string_view bytes) {
   changed_.notify_all();
 }
 
-int PtyTerminal::SendHeldAnswers() {
-  std::string due;
+int PtyTerminal::SendHeld() {
+  std::string output, input;
   int wait_ms = -1;
   {
     std::lock_guard lock(mutex_);
     auto now = std::chrono::steady_clock::now();
-    while (!held_answers_.empty() && held_answers_.front().first <= now) {
-      due += held_answers_.front().second;
-      held_answers_.erase(held_answers_.begin());
-    }
-    if (!held_answers_.empty()) {
-      auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(held_answers_.front().first - now);
-      wait_ms = static_cast<int>(left.count()) + 1;
-    }
+    auto take = [&](auto& held, std::string& into) {
+      while (!held.empty() && held.front().first <= now) {
+        into += held.front().second;
+        held.erase(held.begin());
+      }
+      if (!held.empty()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(held.front().first - now);
+        int ms = static_cast<int>(left.count()) + 1;
+        wait_ms = wait_ms < 0 ? ms : std::min(wait_ms, ms);
+      }
+    };
+    take(held_output_, output);
+    take(held_answers_, input);
+    take(held_typed_, input);
   }
-  if (!due.empty()) WriteAll(master_, due);
-  return wait_ms;
+  if (!input.empty()) WriteAll(master_, input);
+  if (output.empty()) return wait_ms;
+  // Shown now, the bytes may hold new queries, whose answers are held in turn.
+  Show(output);
+  return 0;
 }
 
 bool PtyTerminal::AnswersHeld() const {
@@ -612,21 +666,26 @@ std::string PtyTerminal::SentBytes() const {
 void PtyTerminal::Pump() {
   char buffer[8192];
   for (;;) {
-    pollfd fds[3] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {pidfd_, POLLIN, 0}};
+    pollfd fds[4] = {
+        {master_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {kick_[0], POLLIN, 0}, {pidfd_, POLLIN, 0}};
     // Without a pidfd the end is looked for every few milliseconds.
     int timeout = pidfd_ >= 0 ? -1 : 5;
-    if (int held = SendHeldAnswers(); held >= 0)
-      timeout = timeout < 0 ? held : std::min(timeout, held);
-    int ready = poll(fds, pidfd_ >= 0 ? 3 : 2, timeout);
+    if (int held = SendHeld(); held >= 0) timeout = timeout < 0 ? held : std::min(timeout, held);
+    int ready = poll(fds, pidfd_ >= 0 ? 4 : 3, timeout);
     if (ready < 0 && errno != EINTR) return;
     if (fds[1].revents) return;
+    if (fds[2].revents & POLLIN) {
+      char kicks[64];
+      while (read(kick_[0], kicks, sizeof kicks) > 0) {
+      }
+    }
     if (fds[0].revents & POLLIN) {
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n > 0) Process(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
     bool ended = false;
     if (pidfd_ >= 0) {
-      ended = (fds[2].revents & POLLIN) != 0;
+      ended = (fds[3].revents & POLLIN) != 0;
     } else {
       siginfo_t info{};
       ended = waitid(P_PID, static_cast<id_t>(session_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
@@ -667,7 +726,15 @@ void PtyTerminal::Reap() {
   tail = tail.substr(0, tail.find(kEndMark));
   {
     std::lock_guard lock(mutex_);
+    // What a slow link still held arrives before the rest.
+    for (const auto& [due, bytes] : held_output_) {
+      vterm_input_write(emulator_->vt, bytes.data(), bytes.size());
+    }
+    held_output_.clear();
     vterm_input_write(emulator_->vt, tail.data(), tail.size());
+    // Keys still on their way reach the terminal's queue, for the shell.
+    for (const auto& [due, bytes] : held_typed_) WriteAll(master_, bytes);
+    held_typed_.clear();
     sent_.append(tail);
     emulator_->answers.clear();
     mode_after_ = after;

@@ -31,8 +31,10 @@
 // sanitizers' options and TZ when set) unless the options say otherwise. The
 // emulator answers the cursor position query as a terminal does. Every wait
 // is for a condition with a time limit; the screen is read under a lock while
-// a background thread keeps feeding the emulator. Rows and columns count
-// from 1.
+// a background thread keeps feeding the emulator. A test can put a slow link
+// between the two (DelayLink, DelayCursorReports), split a key's bytes as
+// such a link does (TypeSplit) and change the window's size (Resize). Rows
+// and columns count from 1.
 #ifndef MORVENIX_TESTS_HARNESS_PTY_TERMINAL_H_
 #define MORVENIX_TESTS_HARNESS_PTY_TERMINAL_H_
 
@@ -152,6 +154,11 @@ class PtyTerminal {
   void Type(std::string_view bytes);
   // One byte at a time, `gap` apart.
   void TypeSlowly(std::string_view bytes, std::chrono::milliseconds gap);
+  // As a slow link splits them: `first` bytes, then after `gap` the rest.
+  void TypeSplit(std::string_view bytes, std::size_t first, std::chrono::milliseconds gap);
+  // The window changes size, as when a user drags it: the emulator takes the
+  // new size and the program's process group gets SIGWINCH from the kernel.
+  void Resize(int rows, int columns);
   void Press(Key key) { Type(KeyBytes(key)); }
   void Signal(int signal_number);
 
@@ -213,6 +220,10 @@ class PtyTerminal {
   // Start.
   void DelayCursorReports(std::chrono::milliseconds delay) { report_delay_ = delay; }
   void NeverAnswerCursorQuery() { never_answer_ = true; }
+  // A slow link between the terminal and the program: every byte typed, every
+  // byte the program sends and every answer takes `delay` on its way. Set
+  // before Start.
+  void DelayLink(std::chrono::milliseconds delay) { link_delay_ = delay; }
   // Every byte the program has sent to the terminal so far, raw.
   std::string SentBytes() const;
   // Whether answers are still held back.
@@ -223,10 +234,12 @@ class PtyTerminal {
 
   void Pump();
   void Process(std::string_view bytes);
+  // The program's bytes into the emulator, and its answers back.
+  void Show(std::string_view bytes);
   void Reap();
-  // Sends the held answers that are due; the milliseconds until the next
-  // one is, or -1 for none.
-  int SendHeldAnswers();
+  // Sends the held bytes that are due, each way; the milliseconds until the
+  // next ones are, or -1 for none.
+  int SendHeld();
 
   int rows_;
   int columns_;
@@ -236,6 +249,7 @@ class PtyTerminal {
   int master_ = -1;
   int slave_ = -1;
   int wake_[2] = {-1, -1};
+  int kick_[2] = {-1, -1};  // typed bytes are held: the pump looks again
   int pidfd_ = -1;
   int report_ = -1;  // the session leader tells the program's pid and status
   pid_t session_ = -1;
@@ -248,10 +262,14 @@ class PtyTerminal {
   std::string errors_file_;
   std::thread pump_;
   std::chrono::milliseconds report_delay_{0};
+  std::chrono::milliseconds link_delay_{0};
   bool never_answer_ = false;
   std::string sent_;
   // Answers still held back, each with the time it goes out.
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_answers_;
+  // Behind a slow link: typed bytes, and the program's bytes, on their way.
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_typed_;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_output_;
 };
 
 // A row as the terminal shows it: `utf8` padded with blanks to 80 columns, one

@@ -83,6 +83,17 @@ TEST(TerminalInfoTest, DecidesMonochromeFromTheEntry) {
   for (const Case& c : cases) {
     EXPECT_EQ(MonochromeTerminal(c.term, dirs), c.monochrome) << (c.term ? c.term : "(unset)");
   }
+  // Only an entry without any colours gets no colour sequences; a few
+  // colours, or no entry to tell, still get them.
+  struct Colourless {
+    const char* term;
+    bool colourless;
+  } colourless[] = {
+      {nullptr, true}, {"mono", true}, {"ansi2", false}, {"ansi8", false}, {"nosuch", false},
+  };
+  for (const Colourless& c : colourless) {
+    EXPECT_EQ(ColourlessTerminal(c.term, dirs), c.colourless) << (c.term ? c.term : "(unset)");
+  }
 }
 
 TEST(TerminalInfoTest, ReadsTheSystemEntries) {
@@ -92,6 +103,9 @@ TEST(TerminalInfoTest, ReadsTheSystemEntries) {
   EXPECT_FALSE(MonochromeTerminal("xterm-256color", dirs));
   if (TerminfoColours("xterm-mono", dirs)) {
     EXPECT_TRUE(MonochromeTerminal("xterm-mono", dirs));
+  }
+  if (TerminfoColours("vt100", dirs)) {
+    EXPECT_TRUE(ColourlessTerminal("vt100", dirs));
   }
   if (TerminfoColours("linux", dirs)) {
     EXPECT_EQ(TerminfoColours("linux", dirs), 8);

@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "services/keys.h"
+#include "services/terminal/terminal_guard.h"
 #include "tests/services/terminal/long_sequences.h"
 
 namespace morvenix {
@@ -275,6 +278,44 @@ TEST(TerminalKeyboardTest, DropsOverlongSequencesWholeFromATerminal) {
     EXPECT_EQ(keys, tests::KeysAround(c)) << c.name;
     close(fds[0]);
   }
+}
+
+}  // namespace
+}  // namespace morvenix
+
+namespace morvenix {
+namespace {
+
+// A wait for a key also ends at a resize, or at a continue after a stop, so
+// that the caller can draw again; one that comes while the wait sleeps wakes
+// it, and the change is left for the caller to take.
+TEST(TerminalKeyboardTest, AWaitEndsAtAResizeOrAContinue) {
+  Pty pty;
+  TerminalKeyboard keyboard(pty.slave(), true, true);
+  terminal_guard::Install();
+  while (terminal_guard::TakeResize() || terminal_guard::TakeContinue()) {
+  }
+  for (int signal_number : {SIGWINCH, SIGCONT}) {
+    SCOPED_TRACE(signal_number);
+    pthread_t waiting = pthread_self();
+    std::thread signaller([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pthread_kill(waiting, signal_number);
+    });
+    EXPECT_EQ(keyboard.WaitForKeyOrChange(), TerminalKeyboard::Wait::kChanged);
+    signaller.join();
+    EXPECT_EQ(keyboard.WaitForKeyOrChange(), TerminalKeyboard::Wait::kChanged)
+        << "still there until taken";
+    bool taken =
+        signal_number == SIGWINCH ? terminal_guard::TakeResize() : terminal_guard::TakeContinue();
+    EXPECT_TRUE(taken);
+  }
+  pty.Type("k");
+  EXPECT_EQ(keyboard.WaitForKeyOrChange(), TerminalKeyboard::Wait::kKey);
+  EXPECT_EQ(keyboard.PollKey(), 'k');
+  pty.HangUp();
+  EXPECT_EQ(keyboard.WaitForKeyOrChange(), TerminalKeyboard::Wait::kEnded);
+  terminal_guard::Uninstall();
 }
 
 }  // namespace

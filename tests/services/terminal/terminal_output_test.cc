@@ -32,6 +32,11 @@ TEST(TerminalOutputTest, AttributesInAnsiOrderOrExactColour) {
        "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
   };
   for (const Case& c : cases) EXPECT_EQ(AttributeSgr(c.attribute, c.true_colour), c.sgr) << c.name;
+  TerminalStyle colourless;
+  colourless.colours = false;
+  EXPECT_EQ(StyleSgr(0x07, colourless), "\x1b[0m") << "no colour numbers";
+  EXPECT_EQ(StyleSgr(0x1E, colourless), "\x1b[0;1;7m") << "bright, on a background";
+  EXPECT_EQ(StyleSgr(0x84, colourless), "\x1b[0;5m") << "blinking stays";
 }
 
 TEST(TerminalOutputTest, CellsLeaveTheCursorAndColourAlone) {
@@ -100,15 +105,15 @@ struct TeletypeCase {
 };
 
 const TeletypeCase kTeletypeCases[] = {
-    {"wraps after column 80 on a wider terminal",
+    {"wraps where a wider terminal's line ends",
      25,
      100,
      1,
      1,
-     std::string(85, 'x'),
+     std::string(105, 'x'),
      2,
      6,
-     {{1, std::string(80, 'x') + std::string(20, ' ')}, {2, "xxxxx"}}},
+     {{1, std::string(100, 'x')}, {2, "xxxxx "}}},
     {"a full line and CR LF leave a blank line",
      25,
      80,
@@ -149,14 +154,14 @@ const TeletypeCase kTeletypeCases[] = {
      1,
      8,
      {{1, "\u2190[31m\u25CB\u25D8"}}},
-    {"from a column past 80 the next byte wraps first",
+    {"a wider terminal's columns past 80 take printed text",
      25,
      100,
      2,
      90,
      "q",
-     3,
-     1,
+     2,
+     91,
      {{2, std::string(89, ' ') + "q"}}},
 };
 
@@ -215,28 +220,25 @@ TEST(TerminalOutputTest, CursorOffTheTerminalShowsNothingUntilItComesBack) {
   EXPECT_EQ(cursor.column(), 5);
 }
 
-// Up to 80 columns the terminal's own wrap is the PC's (or the narrower
-// terminal's), so printing from an unknown place needs no question; only a
-// wider terminal must be told where the PC's line ends.
-TEST(TerminalOutputTest, PositionNeededOnlyWhereTheTerminalWrapsElsewhere) {
-  struct Case {
-    const char* name;
-    int columns;
-    bool column_known;
-    bool needed;
-  } cases[] = {
-      {"80 columns", 80, false, false},
-      {"narrow", 40, false, false},
-      {"wide", 132, false, true},
-      {"wide, after CR", 132, true, false},
-  };
-  for (const Case& c : cases) {
+// From a place nobody has told, on any width, printing needs no question:
+// the terminal wraps by itself, and a line end makes the column known again.
+TEST(TerminalOutputTest, PrintsFromAnUnknownPlaceWithoutAsking) {
+  for (int columns : {40, 80, 132}) {
+    SCOPED_TRACE(columns);
+    PtyTerminal screen(25, columns);
+    screen.PlaceCursor(3, 1);
     TerminalView cursor;
-    cursor.SetSize(25, c.columns);
+    cursor.SetSize(25, columns);
     cursor.Forget();
     std::string out;
-    if (c.column_known) cursor.Print("\r", TerminalStyle{}, out);
-    EXPECT_EQ(cursor.NeedsPosition(), c.needed) << c.name;
+    cursor.Print(std::string(140, 'x') + "\r\nab", TerminalStyle{}, out);
+    screen.Feed(out);
+    EXPECT_EQ(out.find("\x1b[6n"), std::string::npos);
+    int rows = (140 + columns - 1) / columns;
+    EXPECT_EQ(screen.RowText(3 + rows - 1).substr(0, 140 % columns),
+              std::string(140 % columns, 'x'));
+    EXPECT_EQ(screen.RowText(3 + rows).substr(0, 3), "ab ");
+    EXPECT_EQ(cursor.column(), 3);
   }
 }
 
@@ -278,6 +280,30 @@ TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
   cursor.AfterLineEcho(20);
   EXPECT_EQ(cursor.row(), std::nullopt) << "the echo wrapped where the terminal wraps";
   EXPECT_EQ(cursor.column(), 1);
+}
+
+// On a cleared narrow terminal a printed row that wraps takes the terminal
+// rows it needs, and the rows below follow it: a later row's cells and the
+// cursor never land on the wrapped part.
+TEST(TerminalOutputTest, RowsBelowAWrappedRowFollowItDown) {
+  PtyTerminal screen(12, 40);
+  TerminalView cursor;
+  cursor.SetSize(12, 40);
+  cursor.Home();
+  std::string out;
+  cursor.MoveTo(2, 1, out);
+  cursor.Print(std::string(50, 'w') + "\r\nnext\r\n", TerminalStyle{}, out);
+  std::optional<int> shown = cursor.ShownRow(4, out);
+  EXPECT_EQ(shown, 5);
+  if (shown) AppendCells(out, *shown, 1, "cell", 0x1E, 40, TerminalStyle{});
+  cursor.MoveTo(5, 3, out);
+  screen.Feed(out);
+  EXPECT_EQ(screen.RowText(2), std::string(40, 'w'));
+  EXPECT_EQ(screen.RowText(3).substr(0, 11), std::string(10, 'w') + " ");
+  EXPECT_EQ(screen.RowText(4).substr(0, 5), "next ");
+  EXPECT_EQ(screen.RowText(5).substr(0, 5), "cell ");
+  EXPECT_EQ(screen.CursorRow(), 6);
+  EXPECT_EQ(screen.CursorColumn(), 3);
 }
 
 // After a clearing on a short terminal the view scrolls only as far as the
