@@ -89,13 +89,14 @@ class WindowsConsole : public Console {
   int progress_percent_ = -1;
 };
 
-// As on a Linux terminal: only where a person watches (keyboard and output
-// both the console), from half a second into the work, at most four times
-// a second, and the cursor stays where it is, for the next text to cover.
+// As on a Linux terminal: only where a person watches (standard output the
+// console, wherever the keys come from), from half a second into the work,
+// at most four times a second, and the cursor stays where it is, for the
+// next text to cover.
 void WindowsConsole::ShowProgress(int percent) {
   constexpr ULONGLONG kFirstAfterMs = 500;
   constexpr ULONGLONG kEveryMs = 250;
-  if (!keyboard_.is_console() || !output_.is_console() || !screen_.is_open()) return;
+  if (!output_.is_console() || !screen_.is_open()) return;
   const ULONGLONG now = GetTickCount64();
   if (progress_started_ == 0 || now - progress_started_ < kFirstAfterMs) return;
   if (progress_shown_ != 0 && now - progress_shown_ < kEveryMs) return;
