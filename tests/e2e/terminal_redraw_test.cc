@@ -153,8 +153,13 @@ TEST(RedrawTest, AHelpPageIsDrawnAgainForTheNewSize) {
   ASSERT_TRUE(term.WaitForText(25, kHelpPrompt)) << term.ScreenText();
   std::string banner_contact = term.RowText(6);
   term.Resize(20, 80);
-  ASSERT_TRUE(term.WaitForText(20, kHelpPrompt)) << term.ScreenText();
-  EXPECT_EQ(term.RowText(1), banner_contact) << "logical row 6 on the top row";
+  // The emulator itself may keep the prompt in view as it shrinks; the
+  // page drawn again must end with the same rows, so wait for both.
+  EXPECT_TRUE(term.WaitUntil([&] {
+    return term.RowText(20).find(kHelpPrompt) != std::string::npos &&
+           term.RowText(1) == banner_contact;
+  })) << "logical row 6 on the top row:\n"
+      << term.ScreenText();
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitForText(25, kHelpPrompt)) << term.ScreenText();
   EXPECT_EQ(term.RowText(1).substr(0, 14), " Morvenix 1.03");
