@@ -212,8 +212,8 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
     if (!block.simple || ((block.lead & ~converted) >> (lanes - 2)) != 0) break;
     std::uint8_t converted_bits[8];
     std::memcpy(converted_bits, &converted, sizeof converted);
-    const V values = hn::IfThenElse(hn::LoadMaskBits(d, converted_bits), replacement,
-                                    MapAscii(d, v, nibbles));
+    const V values =
+        hn::IfThenElse(hn::LoadMaskBits(d, converted_bits), replacement, MapAscii(d, v, nibbles));
     const std::uint64_t keep = all & ~((converted << 1) | (converted << 2));
     o += CompactStore(d, values, keep, o);
     const std::uint64_t top = converted >> (lanes - 2);
