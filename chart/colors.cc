@@ -10,8 +10,7 @@ namespace {
 
 constexpr std::string_view kColourNames =
     "Black; Blue; Green; Cyan; Red; Magenta; Brown; White; Gray";
-constexpr std::string_view kPrompt =
-    "Press any key to end, or Shift-PrtSc to create a print out. ";
+constexpr std::string_view kPrompt = "Press any key to end, or Shift-PrtSc to create a print out. ";
 
 }  // namespace
 

@@ -148,8 +148,8 @@ std::int64_t RunnableTargets() {
   }
   const bool ssse3 = has1(0) && has1(9);
   const bool sse4 = ssse3 && has1(19) && has1(20) && has1(1) && has1(25);
-  const bool avx2 = sse4 && (saved & 0x6) == 0x6 && has1(28) && has1(12) && has1(29) &&
-                    has7(5) && has7(3) && has7(8) && ((extended >> 5) & 1u);
+  const bool avx2 = sse4 && (saved & 0x6) == 0x6 && has1(28) && has1(12) && has1(29) && has7(5) &&
+                    has7(3) && has7(8) && ((extended >> 5) & 1u);
   const bool avx3 = avx2 && (saved & 0xE0) == 0xE0 && has7(16) && has7(17) && has7(30) && has7(31);
   if (ssse3) targets |= HWY_SSSE3;
   if (sse4) targets |= HWY_SSE4;
@@ -175,8 +175,8 @@ std::vector<std::int64_t> Targets() {
   // Best first, as the lower bits are the better targets. HWY_SCALAR is the
   // reference's equal; the targets for one vector length only (SVE_256,
   // SVE2_128) and AVX3_DL are left to SVE, SVE2 and AVX3.
-  std::int64_t targets = runnable & HWY_TARGETS &
-                         ~(HWY_SCALAR | HWY_SVE_256 | HWY_SVE2_128 | HWY_AVX3_DL);
+  std::int64_t targets =
+      runnable & HWY_TARGETS & ~(HWY_SCALAR | HWY_SVE_256 | HWY_SVE2_128 | HWY_AVX3_DL);
   std::vector<std::int64_t> list;
   for (; targets != 0; targets &= targets - 1) list.push_back(targets & -targets);
   return list;

@@ -12,9 +12,9 @@
 
 #include "converter/command_line.h"
 #include "converter/pex.h"
-#include "services/posix/file_descriptor.h"
 #include "services/host/host.h"
 #include "services/host/posix_files.h"
+#include "services/posix/file_descriptor.h"
 
 namespace {
 

@@ -117,28 +117,28 @@ HWY_INLINE std::size_t CompactStore(D d, V v, std::uint64_t keep, Byte* out) {
   return static_cast<std::size_t>(o - out);
 }
 
-// What one block of UTF-8 holds, found for a conversion or a check.
+// What one block of UTF-8 holds, found for a conversion or a check. The
+// block's bytes stay with the caller: an SVE vector cannot be a member.
 struct Block {
-  V v;                       // its bytes
   std::uint64_t ascii;       // lanes below 0x80
   std::uint64_t lead = 0;    // first bytes of a character U+2500 to U+25BF
   std::uint64_t follow = 0;  // the second and third bytes of those
   bool simple;               // nothing else in it
 };
 
-HWY_INLINE Block Look(D d, const Byte* p, std::uint64_t all) {
+// `v` holds the bytes at `p`.
+HWY_INLINE Block Look(D d, V v, const Byte* p, std::uint64_t all) {
   const hn::RebindToSigned<D> di;
   Block block;
-  block.v = hn::LoadU(d, p);
   const V v1 = hn::LoadU(d, p + 1);
   const V v2 = hn::LoadU(d, p + 2);
-  block.ascii = Bits(d, hn::RebindMask(d, hn::Gt(hn::BitCast(di, block.v), hn::Set(di, -1))));
+  block.ascii = Bits(d, hn::RebindMask(d, hn::Gt(hn::BitCast(di, v), hn::Set(di, -1))));
   block.simple = block.ascii == all;
   if (block.simple) return block;
   const auto second = hn::Or(hn::Or(hn::Eq(v1, hn::Set(d, 0x94)), hn::Eq(v1, hn::Set(d, 0x95))),
                              hn::Eq(v1, hn::Set(d, 0x96)));
   const auto third = hn::Eq(hn::And(v2, hn::Set(d, 0xC0)), hn::Set(d, 0x80));
-  block.lead = Bits(d, hn::And(hn::And(hn::Eq(block.v, hn::Set(d, 0xE2)), second), third));
+  block.lead = Bits(d, hn::And(hn::And(hn::Eq(v, hn::Set(d, 0xE2)), second), third));
   block.follow = ((block.lead << 1) | (block.lead << 2)) & all;
   block.simple = (block.ascii | block.lead | block.follow) == all;
   return block;
@@ -154,7 +154,7 @@ const Byte* ValidBlocks(const Byte* p, const Byte* end) {
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
   while (end - p >= lanes + 2) {
-    const Block block = Look(d, p, all);
+    const Block block = Look(d, hn::LoadU(d, p), p, all);
     if (!block.simple) break;
     // A character that runs past the block ends it: the next starts after it.
     const std::uint64_t top = block.lead >> (lanes - 2);
@@ -177,9 +177,10 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
   const text_map::KeptNibbles& nibbles = text_map::kKeptNibbles;
   Byte* o = *out;
   while (end - p >= lanes + 2) {
-    const Block block = Look(d, p, all);
+    const V v = hn::LoadU(d, p);
+    const Block block = Look(d, v, p, all);
     if (block.ascii == all) {
-      hn::StoreU(MapAscii(d, block.v, nibbles), d, o);
+      hn::StoreU(MapAscii(d, v, nibbles), d, o);
       o += lanes;
       p += lanes;
       continue;
@@ -211,8 +212,8 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
     if (!block.simple || ((block.lead & ~converted) >> (lanes - 2)) != 0) break;
     std::uint8_t converted_bits[8];
     std::memcpy(converted_bits, &converted, sizeof converted);
-    const V values = hn::IfThenElse(hn::LoadMaskBits(d, converted_bits), replacement,
-                                    MapAscii(d, block.v, nibbles));
+    const V values =
+        hn::IfThenElse(hn::LoadMaskBits(d, converted_bits), replacement, MapAscii(d, v, nibbles));
     const std::uint64_t keep = all & ~((converted << 1) | (converted << 2));
     o += CompactStore(d, values, keep, o);
     const std::uint64_t top = converted >> (lanes - 2);

@@ -47,6 +47,7 @@ constexpr Step kPage1[] = {
 #define BOX_H14 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
 #define BOX_V "\xB3"
 
+// clang-format off
 constexpr Step kPage2[] = {
     Line("                                         \xDA" BOX_H20 "\xC2" BOX_H14 "\xBF "),
     Line("                                         "
@@ -89,6 +90,7 @@ constexpr Step kPage2[] = {
          BOX_V " @m    / @d  / @y   " BOX_V "              " BOX_V " "),
     Part("                                         \xC0" BOX_H20 "\xC1" BOX_H14 "\xD9 "),
 };
+// clang-format on
 
 #undef BOX_H20
 #undef BOX_H14

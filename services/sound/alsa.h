@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "services/sound/sound_only.h"
 #include "services/sound/sound_device.h"
+#include "services/sound/sound_only.h"
 
 namespace morvenix {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "services/sound/sound_only.h"
 #include "services/sound/sound_device.h"
+#include "services/sound/sound_only.h"
 #include "services/tone.h"
 
 namespace morvenix {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "services/sound/sound_only.h"
 #include "services/sound/sound_device.h"
+#include "services/sound/sound_only.h"
 
 namespace morvenix {
 

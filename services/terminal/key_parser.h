@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "services/terminal/terminal_only.h"
 #include "services/terminal/line_editor.h"
+#include "services/terminal/terminal_only.h"
 #include "services/text.h"
 
 namespace morvenix {

@@ -13,11 +13,11 @@
 
 #include "services/posix/file_descriptor.h"
 #include "services/screen_size.h"
-#include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
 #include "services/terminal/screen_page.h"
 #include "services/terminal/terminal_info.h"
 #include "services/terminal/terminal_keyboard.h"
+#include "services/terminal/terminal_only.h"
 #include "services/terminal/terminal_output.h"
 
 namespace morvenix {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "services/posix/host_error.h"
-#include "services/terminal/terminal_only.h"
 #include "services/terminal/screen.h"
+#include "services/terminal/terminal_only.h"
 #include "services/text.h"
 
 namespace morvenix {

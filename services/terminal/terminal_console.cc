@@ -315,7 +315,8 @@ void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometr
   AppendLineChange(out, Text(), 0, list, list.size(), from_start);
   out += "\r\n";
   const Text& printed = open_line();
-  std::size_t prompt = std::min(printed.size(), static_cast<std::size_t>(geometry.start_column - 1));
+  std::size_t prompt =
+      std::min(printed.size(), static_cast<std::size_t>(geometry.start_column - 1));
   if (!output_terminal_) prompt = 0;  // the prompt went elsewhere
   AppendLineChange(out, Text(), 0, printed.substr(printed.size() - prompt), prompt, from_start);
   shown.clear();

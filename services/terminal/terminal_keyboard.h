@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "services/terminal/terminal_only.h"
 #include "services/terminal/cell_position.h"
 #include "services/terminal/key_parser.h"
+#include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 

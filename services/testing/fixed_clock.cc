@@ -20,7 +20,12 @@ ClockReading FixedClock::ReadClock() {
           t.tm_mon = n.month - 1;
           t.tm_mday = n.day + 1;
           t.tm_hour = 12;
+          // Normalises the day past the month's end.
+#ifdef _WIN32
+          _mkgmtime(&t);
+#else
           timegm(&t);
+#endif
           n = MakeReading(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
         }
       }

@@ -105,8 +105,8 @@ TEST_P(LineConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
   }
   for (const std::string& end : ends) {
     for (std::size_t offset = 0; offset < 134; ++offset) {
-      std::string in = std::string(offset, '\xcd') + end + std::string(150, 'a') + end +
-                       std::string(70, '\xb3');
+      std::string in =
+          std::string(offset, '\xcd') + end + std::string(150, 'a') + end + std::string(70, '\xb3');
       std::string expected = ReferenceConversion(in);
       for (std::size_t piece : pieces) {
         ASSERT_EQ(ConvertInPieces(GetParam(), in, piece), expected)

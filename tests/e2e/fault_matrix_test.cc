@@ -45,7 +45,6 @@ constexpr std::string_view kAskInputPrompt = " File to Convert [or /T]: ";
 constexpr std::string_view kAskOutputPrompt = " File to Save to: ";
 constexpr std::string_view kQuestionEnd = "(T)ry again? : ";
 
-
 // pex under a file size limit far below the converted text: a full disk.
 std::vector<std::string> Limited() { return {"/usr/bin/prlimit", "--fsize=100000"}; }
 
@@ -497,7 +496,7 @@ enum class Sink {
 struct VorSink {
   const char* name;
   Sink sink;
-  const char* reason;  // in the message; null when the write succeeds
+  const char* reason;   // in the message; null when the write succeeds
   bool silent = false;  // status 74 without a message (the reader left)
 };
 

@@ -107,7 +107,8 @@ KernelSetting::KernelSetting(const std::string& name, const std::string& value) 
   ssize_t n = read(fd, old, sizeof old - 1);
   for (slot_ = 0; slot_ < static_cast<int>(std::size(g_saved)) && g_saved[slot_].held; ++slot_) {
   }
-  if (n <= 0 || path.size() >= sizeof g_saved[0].path || slot_ == static_cast<int>(std::size(g_saved))) {
+  if (n <= 0 || path.size() >= sizeof g_saved[0].path ||
+      slot_ == static_cast<int>(std::size(g_saved))) {
     close(fd);
     slot_ = -1;
     refusal_ = name + " cannot be read back";

@@ -96,16 +96,18 @@ TEST(VorHelpTerminalTest, OtherKeysDoNothing) {
   struct Pressed {
     const char* name;
     std::string bytes;
+    // clang-format off
   } pressed[] = {
       {"letter", "a"},          {"capital letter", "Q"},       {"Enter", KeyBytes(Key::kEnter)},
       {"F1", KeyBytes(Key::kF1)}, {"cursor up", KeyBytes(Key::kUp)}, {"Tab", KeyBytes(Key::kTab)},
       {"digit", "7"},
   };
+  // clang-format on
   for (const Pressed& p : pressed) {
     term.Type(p.bytes);
     // Nothing may change: any change or the end within the time is a fault.
-    bool changed = term.WaitUntil([&] { return term.Exited() || !ShowsPage(term, 1); },
-                                  milliseconds(300));
+    bool changed =
+        term.WaitUntil([&] { return term.Exited() || !ShowsPage(term, 1); }, milliseconds(300));
     EXPECT_FALSE(changed) << p.name << ":\n" << term.ScreenText();
   }
   term.Press(Key::kEscape);
@@ -137,7 +139,8 @@ TEST(VorHelpTerminalTest, RedirectedOutputTakesTheBodyAndTheScreenTheColouredRow
   for (const Shown& s : shown) {
     SCOPED_TRACE("page " + std::to_string(s.page));
     ASSERT_TRUE(term.WaitUntil([&] {
-      return term.RowText(s.row).rfind(s.start, 0) == 0 && term.RowText(25) == PaddedRow(kHelpPrompt);
+      return term.RowText(s.row).rfind(s.start, 0) == 0 &&
+             term.RowText(25) == PaddedRow(kHelpPrompt);
     })) << term.ScreenText();
     EXPECT_EQ(term.RowText(1), PaddedRow(HelpBannerRow1()));
     EXPECT_EQ(term.RowText(2), PaddedRow(ExpectedHelpRow(1, 2)));
@@ -155,7 +158,8 @@ TEST(VorHelpTerminalTest, RedirectedOutputTakesTheBodyAndTheScreenTheColouredRow
 
   const std::string output = term.Output();
   std::string start =
-      "\r\n\r\n\r\n Print the date and time in a variety of formats imbedded in your text to the\r\n";
+      "\r\n\r\n\r\n Print the date and time in a variety of formats imbedded in your text to "
+      "the\r\n";
   EXPECT_EQ(output.substr(0, start.size()), start);
   // Code page 437 in the file, not the terminal's UTF-8.
   EXPECT_NE(output.find(" [row] specified.                        \xB3 @m    / @d  / @y   \xB3"),

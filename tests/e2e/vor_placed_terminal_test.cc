@@ -42,7 +42,7 @@ struct Case {
   std::optional<Placed> placed;  // the only cells that show anything
   int cursor_row = kStartRow;    // after the program has ended
   int cursor_column = kStartColumn;
-  std::string output = {};       // standard output, sent to a file
+  std::string output = {};  // standard output, sent to a file
 };
 
 void Check(const Case& c) {
@@ -84,6 +84,7 @@ void Check(const Case& c) {
 }
 
 TEST(VorPlacedTerminalTest, CellsColoursAndTheCursor) {
+  // clang-format off
   const Case cases[] = {
       {"centred 10 characters", {"14", "5", "C", "0123456789"}, Placed{5, 35, "0123456789", 14}},
       {"cut at column 79", {"14", "5", "10", Digits(75)}, Placed{5, 10, Digits(70), 14}},
@@ -102,13 +103,15 @@ TEST(VorPlacedTerminalTest, CellsColoursAndTheCursor) {
       {"two ordinary words print an empty line", {"Hello", "world"}, std::nullopt, kStartRow,
        kStartColumn, "\r\n"},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 TEST(VorPlacedTerminalTest, NumbersOutOfRangeShowTheHelpPages) {
-  const std::vector<std::string> tails[] = {
-      {"128", "5", "5", "Hi"}, {"-1", "5", "5", "Hi"}, {"14", "26", "5", "Hi"},
-      {"14", "5", "81", "Hi"}};
+  const std::vector<std::string> tails[] = {{"128", "5", "5", "Hi"},
+                                            {"-1", "5", "5", "Hi"},
+                                            {"14", "26", "5", "Hi"},
+                                            {"14", "5", "81", "Hi"}};
   for (const std::vector<std::string>& tail : tails) {
     SCOPED_TRACE(tail[0] + " " + tail[1] + " " + tail[2]);
     PtyTerminal term;

@@ -213,9 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.write(input.data(), static_cast<std::streamsize>(input.size()));
     FUZZ_CHECK(f.good());
   }
-  ConversionResult result =
-      ConvertFile(HostFiles(), FileName::FromHostPath(in_path), FileName::FromHostPath(out_path),
-                  buffers, file_kernel);
+  ConversionResult result = ConvertFile(HostFiles(), FileName::FromHostPath(in_path),
+                                        FileName::FromHostPath(out_path), buffers, file_kernel);
   FUZZ_CHECK(result.ok());
   std::string out = ReadWhole(out_path);
   CheckLines(out, lines);

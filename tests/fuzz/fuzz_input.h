@@ -24,8 +24,8 @@ inline void (*before_failure)() = nullptr;
   std::abort();
 }
 
-#define FUZZ_CHECK(condition) \
-  do {                        \
+#define FUZZ_CHECK(condition)                             \
+  do {                                                    \
     if (!(condition)) ::morvenix::fuzz::Fail(#condition); \
   } while (0)
 

@@ -25,7 +25,8 @@ std::uint32_t ModelTextNum(const std::string& t) {
   }
   bool minus = t[i] == '-';
   if (t[i] == '-' || t[i] == '+') ++i;
-  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + static_cast<std::uint32_t>(t[i] - '0');
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+    v = v * 10 + static_cast<std::uint32_t>(t[i] - '0');
   return minus ? 0u - v : v;
 }
 

@@ -3,16 +3,20 @@
 # Checks that the layers stay apart.
 #   layers_test.sh headers SOURCE_DIR
 #     No file of the contract (services/ outside posix/, terminal/, sound/,
-#     host/ and testing/), of library/ or of a program (but its main.cc) includes a
-#     header beyond the C++ standard library and the project's own.
+#     host/, windows/ and testing/), of library/ or of a program (but its
+#     main.cc or windows_main.cc) includes a header beyond the C++ standard
+#     library and the project's own.
 #   layers_test.sh order SOURCE_DIR
 #     The host layers keep their order: the base (services/posix) includes no
-#     other host layer, terminal and sound include only the base, and nothing
-#     outside services/host includes it but a program's main.cc. Every header
+#     other host layer, terminal and sound include only the base, the Windows
+#     host (services/windows) none of the Linux ones, and nothing outside
+#     services/host includes it but a program's main.cc and, for RunOnHost's
+#     declaration, the Windows process. Every header
 #     of a host layer includes its layer's guard, so that the compiler stops
 #     a wrong include too (the layers.*_includes_* tests).
 #   layers_test.sh symbols FILE...
-#     No test double is in any of the given programs or libraries.
+#     No test double is in any of the given programs or libraries (read with
+#     $NM, default nm: the Windows build gives its toolchain's).
 set -eu
 
 case "$1" in
@@ -38,8 +42,8 @@ case "$1" in
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/posix/' -e '^services/terminal/' -e '^services/sound/' \
-                          -e '^services/host/' \
-                          -e '^services/testing/' -e '/main\.cc$' | sort); do
+                          -e '^services/host/' -e '^services/windows/' \
+                          -e '^services/testing/' -e '/main\.cc$' -e '/windows_main\.cc$' | sort); do
       for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
         case "$standard" in
           *" $header "*) ;;
@@ -49,6 +53,7 @@ case "$1" in
       for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
         case "$header" in
           services/posix/* | services/terminal/* | services/sound/* | services/host/* | \
+          services/windows/* | \
           services/testing/*)
             echo "$file includes \"$header\", which is no part of the contract"; status=1 ;;
         esac
@@ -82,9 +87,18 @@ posix posix/host_only.h terminal sound host
 terminal terminal/terminal_only.h sound host
 sound sound/sound_only.h terminal host
 host host/process_only.h
+windows windows/windows_only.h posix terminal sound
 LAYERS
+    # The Windows process (windows_host.cc) gives RunOnHost of services/host/host.h
+    # for Windows, and includes only that header of it.
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
-                  grep -v -e '^services/host/' -e '/main\.cc$' | sort); do
+                  grep -v -e '^services/host/' -e '/main\.cc$' -e '/windows_main\.cc$' | sort); do
+      if [ "$file" = services/windows/windows_host.cc ]; then
+        if grep '^#include "services/host/' "$file" | grep -qv '"services/host/host.h"'; then
+          echo "$file includes more of services/host/ than host.h"; status=1
+        fi
+        continue
+      fi
       if grep -q '^#include "services/host/' "$file"; then
         echo "$file includes services/host/, which only a program's main.cc may"; status=1
       fi
@@ -95,7 +109,7 @@ LAYERS
     shift
     status=0
     for file in "$@"; do
-      found=$(nm -C "$file" 2>/dev/null |
+      found=$(${NM:-nm} -C "$file" 2>/dev/null |
               grep -E 'MemoryConsole|MemoryFileSystem|FixedClock|ToneRecorder' | head -n 3 || true)
       if [ -n "$found" ]; then
         echo "$file holds test doubles:"

@@ -10,8 +10,12 @@ TEST(NumTextTest, HasNoBlankAndKeepsExtremes) {
   struct Case {
     LongInteger value;
     const char* text;
-  } cases[] = {{0, "0"},           {-1, "-1"},          {42, "42"},
-               {-32768, "-32768"}, {32767, "32767"},    {-2147483647 - 1, "-2147483648"},
+  } cases[] = {{0, "0"},
+               {-1, "-1"},
+               {42, "42"},
+               {-32768, "-32768"},
+               {32767, "32767"},
+               {-2147483647 - 1, "-2147483648"},
                {2147483647, "2147483647"}};
   for (const Case& c : cases) EXPECT_EQ(NumText(c.value), c.text) << c.value;
 }

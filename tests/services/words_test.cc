@@ -18,8 +18,8 @@ TEST(WordScannerTest, SplitsColourNamesAtSemicolons) {
   WordScanner scanner;
   std::string_view list = "Black; Blue; Green; Cyan; Red; Magenta; Brown; White; Gray";
   EXPECT_EQ(AllWords(scanner, list, 10),
-            (std::vector<Text>{"Black", "Blue", "Green", "Cyan", "Red", "Magenta", "Brown",
-                               "White", "Gray", ""}));
+            (std::vector<Text>{"Black", "Blue", "Green", "Cyan", "Red", "Magenta", "Brown", "White",
+                               "Gray", ""}));
 }
 
 TEST(WordScannerTest, CommandTailWithBlankThenEscapeDelimiter) {
@@ -64,9 +64,8 @@ TEST(WordScannerTest, DelimiterTakesLowEightBits) {
 }
 
 TEST(DataListTest, QuotedPlainAndTrailingCommaItems) {
-  DataList data({{"", "\"one, two\"x , \"three\",\"four\","},
-                 {"second", " 5 , six  "},
-                 {"", "7,,8"}});
+  DataList data(
+      {{"", "\"one, two\"x , \"three\",\"four\","}, {"second", " 5 , six  "}, {"", "7,,8"}});
   std::vector<Text> items;
   for (int i = 0; i < 9; ++i) items.push_back(data.ReadData());
   EXPECT_EQ(items, (std::vector<Text>{"one, two", "three", "four", "", "5", "six", "7", "", "8"}));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/subprocess.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <errno.h>
 
 #include <algorithm>
 #include <cstring>

@@ -20,7 +20,8 @@ namespace morvenix {
 namespace {
 
 template <typename Owner>
-constexpr bool kOneOwner = !std::is_copy_constructible_v<Owner> && !std::is_copy_assignable_v<Owner>;
+constexpr bool kOneOwner =
+    !std::is_copy_constructible_v<Owner> && !std::is_copy_assignable_v<Owner>;
 
 static_assert(kOneOwner<FileDescriptor>);
 static_assert(std::is_nothrow_move_constructible_v<FileDescriptor> &&

@@ -22,8 +22,7 @@ class FilesTest : public ::testing::Test {
   // made it: the name's host bytes are its UTF-8, the directory's its own.
   FileName Cp437Name(const std::string& cp437_name) const {
     FileName name(cp437_name);
-    return FileName(FileName::FromHostPath(Path("")).text + name.text,
-                    Path("") + name.host_bytes);
+    return FileName(FileName::FromHostPath(Path("")).text + name.text, Path("") + name.host_bytes);
   }
   TempDir dir_;
   std::unique_ptr<FileSystem> files_ = NewPosixFileSystem();

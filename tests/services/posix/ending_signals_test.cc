@@ -146,10 +146,9 @@ TEST(EndingSignalsTest, StopRunsTheStepsAroundIt) {
     // orphaned group would be dropped.
     setpgid(0, 0);
     DefaultDispositions();
-    ending_signals::Register(Slot::kTerminal,
-                             Steps{.before_end = Trace<'E'>,
-                                   .before_stop = Trace<'S'>,
-                                   .after_continue = Trace<'C'>});
+    ending_signals::Register(
+        Slot::kTerminal,
+        Steps{.before_end = Trace<'E'>, .before_stop = Trace<'S'>, .after_continue = Trace<'C'>});
     raise(SIGTSTP);
     _exit(0);
   }

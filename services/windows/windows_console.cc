@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "services/windows/windows_console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "services/cp437.h"
+#include "services/file_names.h"
+#include "services/windows/console_keyboard.h"
+#include "services/windows/console_screen.h"
+#include "services/windows/handle_output.h"
+#include "services/windows/wide_text.h"
+
+namespace morvenix {
+namespace {
+
+class WindowsConsole;
+std::atomic<WindowsConsole*> taken{nullptr};
+
+class WindowsConsole : public Console {
+ public:
+  WindowsConsole() : output_(STD_OUTPUT_HANDLE), errors_(STD_ERROR_HANDLE) { taken = this; }
+  ~WindowsConsole() override {
+    output_.Flush();
+    Restore();
+    taken = nullptr;
+  }
+
+  void Restore() {
+    keyboard_.Restore();
+    screen_.Restore();
+  }
+
+  int CursorRow() override { return screen_.CursorRow(); }
+  int CursorColumn() override { return screen_.CursorColumn(); }
+  void ShowCursor() override { screen_.ShowCursor(true); }
+  void HideCursor() override { screen_.ShowCursor(false); }
+  void ClearScreen() override { screen_.Clear(); }
+  Integer MonochromeDisplay() override { return screen_.is_open() ? kFalse : kTrue; }
+  int ScreenRows() override { return screen_.Rows(); }
+  int PollKey() override {
+    output_.Flush();
+    return keyboard_.PollKey();
+  }
+  bool WaitForKey() override {
+    output_.Flush();
+    return keyboard_.WaitForKey();
+  }
+  void ReportError(std::string_view message) override;
+  bool KeyboardIsTerminal() override { return keyboard_.is_console(); }
+  void StartProgress() override {
+    progress_started_ = GetTickCount64();
+    progress_shown_ = 0;
+    progress_percent_ = -1;
+  }
+  void ShowProgress(int percent) override;
+  std::string LineHostBytes() const override { return line_bytes_; }
+
+ protected:
+  void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) override {
+    // What standard output holds back was printed first.
+    output_.Flush();
+    screen_.WriteCells(first_cell, bytes, attribute);
+  }
+  void MoveCursor(int row, int column) override {
+    output_.Flush();
+    screen_.MoveCursor(row, column);
+  }
+  bool WriteOutput(std::string_view bytes) override {
+    if (output_.is_console()) screen_.BeforePrint(bytes);
+    return output_.Write(bytes);
+  }
+  Text ReadKeyboardLine(std::size_t limit) override;
+  bool Flush() override { return output_.Flush(); }
+  Text OutputFailureReason() const override { return output_.FailureReason(); }
+  bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
+
+ private:
+  ConsoleScreen screen_;
+  ConsoleKeyboard keyboard_;
+  HandleOutput output_;
+  HandleOutput errors_;
+  std::string line_bytes_;
+  ULONGLONG progress_started_ = 0;
+  ULONGLONG progress_shown_ = 0;
+  int progress_percent_ = -1;
+};
+
+// As on a Linux terminal: only where a person watches (standard output the
+// console, wherever the keys come from), from half a second into the work,
+// at most four times a second, and the cursor stays where it is, for the
+// next text to cover.
+void WindowsConsole::ShowProgress(int percent) {
+  constexpr ULONGLONG kFirstAfterMs = 500;
+  constexpr ULONGLONG kEveryMs = 250;
+  if (!output_.is_console() || !screen_.is_open()) return;
+  const ULONGLONG now = GetTickCount64();
+  if (progress_started_ == 0 || now - progress_started_ < kFirstAfterMs) return;
+  if (progress_shown_ != 0 && now - progress_shown_ < kEveryMs) return;
+  percent = std::clamp(percent, 0, 100);
+  if (percent == progress_percent_) return;
+  progress_shown_ = now;
+  progress_percent_ = percent;
+  const std::string figure = std::to_string(percent);
+  output_.Flush();
+  screen_.ShowAtCursor(std::string(4 - figure.size(), ' ') + figure + "%");
+}
+
+// Keeps what is valid UTF-8 and gives every other byte its glyph's UTF-8,
+// so that the file system gets a name it can hold.
+std::string PipedHostBytes(const std::string& bytes) { return Narrow(Widen(bytes)); }
+
+Text WindowsConsole::ReadKeyboardLine(std::size_t limit) {
+  output_.Flush();
+  ConsoleKeyboard::Line typed = keyboard_.ReadLine(limit);
+  // A line the input's end cut short is not acted on, on the console as on
+  // a terminal; from a pipe the last line counts without its line end.
+  if (typed.ended && keyboard_.is_console()) typed.bytes.clear();
+  Text line = Utf8ToCp437(typed.bytes);
+  if (line.size() > limit) line.resize(limit);
+  std::string host = HostPrefix(typed.bytes, limit);
+  line_bytes_ = HostPathBytes(keyboard_.is_console() ? host : PipedHostBytes(host));
+  if (!keyboard_.is_console()) {
+    // Nothing echoed a piped line: on the console it is shown as typed.
+    output_.Write(output_.is_console() ? line + "\r\n" : Text("\r\n"));
+  } else if (!output_.is_console()) {
+    output_.Write("\r\n");
+  }
+  return line;
+}
+
+void WindowsConsole::ReportError(std::string_view message) {
+  std::string line = ProgramName() + ": ";
+  for (char c : message) {
+    auto byte = static_cast<unsigned char>(c);
+    line += byte < 32 || byte == 127 ? '?' : c;
+  }
+  line += "\r\n";
+  errors_.Write(line);
+  errors_.Flush();
+}
+
+}  // namespace
+
+std::unique_ptr<Console> NewWindowsConsole() { return std::make_unique<WindowsConsole>(); }
+
+void RestoreConsole() {
+  if (WindowsConsole* console = taken.load()) console->Restore();
+}
+
+}  // namespace morvenix

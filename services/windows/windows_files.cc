@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: MIT
+#include "services/windows/windows_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "services/windows/wide_text.h"
+
+namespace morvenix {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The hidden files of outputs not yet committed, for RemoveUnfinishedFiles.
+std::mutex unfinished_lock;
+std::set<std::wstring>& Unfinished() {
+  static auto* names = new std::set<std::wstring>;
+  return *names;
+}
+
+void Register(const std::wstring& name) {
+  std::lock_guard<std::mutex> hold(unfinished_lock);
+  Unfinished().insert(name);
+}
+
+void Unregister(const std::wstring& name) {
+  std::lock_guard<std::mutex> hold(unfinished_lock);
+  Unfinished().erase(name);
+}
+
+// The one host path that means a handle of this process, as the programs
+// name it on every host.
+constexpr std::string_view kStandardOutputPath = "/dev/stdout";
+
+// A pipe whose reader has gone is said one way, as Windows (232), wine (233)
+// and an older pipe (109) say it three.
+Text LastWords() {
+  const DWORD error = GetLastError();
+  const bool reader_left =
+      error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE;
+  return SystemWords(reader_left ? ERROR_BROKEN_PIPE : error);
+}
+
+// A handle of its own on standard input or output, to be closed by its
+// owner without closing the process's.
+HANDLE OwnCopy(DWORD which) {
+  HANDLE found = GetStdHandle(which);
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (found == nullptr || found == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), found, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_HANDLE_VALUE;
+  }
+  return copy;
+}
+
+// The folder part of a path, with its separator: where the hidden file goes.
+std::wstring FolderOf(const std::wstring& path) {
+  std::size_t end = path.find_last_of(L"\\/");
+  if (end != std::wstring::npos) return path.substr(0, end + 1);
+  // "C:name" is relative to drive C's current folder.
+  if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2);
+  return std::wstring();
+}
+
+class HandleInput : public InputFile {
+ public:
+  HandleInput(HANDLE handle, std::size_t size, std::size_t buffer_size)
+      : handle_(handle), size_(size), buffer_(buffer_size) {}
+  ~HandleInput() override { CloseHandle(handle_); }
+
+  bool Next(std::string_view& piece) override {
+    DWORD got = 0;
+    if (!ReadFile(handle_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
+      // The writer of a pipe that has gone is the pipe's end.
+      if (GetLastError() != ERROR_BROKEN_PIPE) {
+        reason_ = LastWords();
+        return false;
+      }
+      got = 0;
+    }
+    piece = std::string_view(buffer_.data(), got);
+    return true;
+  }
+  std::size_t size() const override { return size_; }
+  const Text& reason() const override { return reason_; }
+
+ private:
+  HANDLE handle_;
+  std::size_t size_;
+  std::vector<char> buffer_;
+  Text reason_;
+};
+
+// An output file: written directly into a device or pipe, or under a hidden
+// name beside its target until Commit.
+class HandleOutputFile : public OutputFile {
+ public:
+  explicit HandleOutputFile(std::size_t buffer_size) : buffer_(buffer_size) {}
+  ~HandleOutputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (!hidden_.empty()) {
+      DeleteFileW(hidden_.c_str());
+      Unregister(hidden_);
+    }
+  }
+
+  // Opens the target for writing as a redirection would, without
+  // truncating; false with reason() when that is refused.
+  bool Begin(const std::wstring& target);
+  // Writes into standard output directly.
+  bool BeginStandardOutput() {
+    handle_ = OwnCopy(STD_OUTPUT_HANDLE);
+    return handle_ != INVALID_HANDLE_VALUE || Fail();
+  }
+
+  bool Reserve(std::size_t bytes) override {
+    if (hidden_.empty() || failed_) return !failed_;
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
+    if (!SetFileInformationByHandle(handle_, FileAllocationInfo, &allocation, sizeof allocation) &&
+        GetLastError() == ERROR_DISK_FULL) {
+      return Fail();
+    }
+    return true;
+  }
+  char* buffer() override { return buffer_.data(); }
+  std::size_t capacity() const override { return buffer_.size(); }
+  bool Submit(std::size_t size) override {
+    if (failed_) return false;
+    std::string_view bytes(buffer_.data(), size);
+    while (!bytes.empty()) {
+      DWORD done = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+      if (!WriteFile(handle_, bytes.data(), chunk, &done, nullptr) || done == 0) return Fail();
+      bytes.remove_prefix(done);
+    }
+    return true;
+  }
+  bool Commit() override;
+  const Text& reason() const override { return reason_; }
+
+ private:
+  bool Fail() {
+    if (!failed_) reason_ = GetLastError() != 0 ? LastWords() : Text("write failed");
+    failed_ = true;
+    return false;
+  }
+  // Makes a hidden file beside `target`, registered for removal.
+  bool MakeHidden(const std::wstring& target);
+
+  std::vector<char> buffer_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  std::wstring target_;
+  std::wstring hidden_;  // empty when the target is written directly
+  bool replaces_ = false;
+  DWORD old_attributes_ = 0;
+  bool failed_ = false;
+  Text reason_;
+};
+
+bool HandleOutputFile::MakeHidden(const std::wstring& target) {
+  const std::wstring folder = FolderOf(target);
+  // A name no one else picks: the process and a counter with the time.
+  static unsigned long counter = GetTickCount();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = folder + L"~mvx" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(++counter) + L".tmp";
+    Register(name);
+    // Others may delete it (the Ctrl-C handler, while this thread writes).
+    HANDLE handle = CreateFileW(
+        name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      handle_ = handle;
+      hidden_ = name;
+      return true;
+    }
+    const DWORD error = GetLastError();
+    Unregister(name);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      SetLastError(error);
+      return Fail();
+    }
+  }
+  return Fail();
+}
+
+// The full path of `path`, relative to the current folder of its drive:
+// ReplaceFileW needs folders it can name (wine's takes no relative ones).
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length + 1);
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0) return path;
+  full.resize(length);
+  return full;
+}
+
+bool HandleOutputFile::Begin(const std::wstring& target) {
+  target_ = FullPath(target);
+  // Opened as `>` opens it, without truncating: this is where a read-only
+  // file, a denied one or a folder is refused with the system's words.
+  HANDLE existing =
+      CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) {
+      SetLastError(error);
+      return Fail();
+    }
+    return MakeHidden(target_);
+  }
+  if (GetFileType(existing) != FILE_TYPE_DISK) {
+    // NUL, CON, a pipe: written directly, nothing behind it replaced.
+    handle_ = existing;
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(existing, &info)) old_attributes_ = info.dwFileAttributes;
+  CloseHandle(existing);
+  // Refused as Windows refuses a write into it, also where the opening
+  // passed (an administrator under wine, whose files ignore the attribute).
+  if (old_attributes_ & FILE_ATTRIBUTE_READONLY) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Fail();
+  }
+  replaces_ = true;
+  return MakeHidden(target_);
+}
+
+bool HandleOutputFile::Commit() {
+  if (failed_) return false;
+  if (hidden_.empty()) return true;
+  if (replaces_ && !FlushFileBuffers(handle_)) return Fail();
+  // The new file becomes visible as an ordinary one, or with the old file's
+  // attributes, which ReplaceFileW keeps as well.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes =
+      replaces_ && old_attributes_ != 0 ? old_attributes_ : FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
+  CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+  const BOOL done = replaces_
+                        ? ReplaceFileW(target_.c_str(), hidden_.c_str(), nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                        : MoveFileExW(hidden_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+  if (!done) return Fail();
+  Unregister(hidden_);
+  hidden_.clear();
+  return true;
+}
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  PathKind KindOf(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& directory) override;
+  std::unique_ptr<InputFile> OpenPath(const std::string& path, std::size_t buffer_size,
+                                      Text& reason) override;
+  std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
+                                         Text& reason) override;
+  std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) override;
+};
+
+PathKind WindowsFileSystem::KindOf(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory : PathKind::kFile;
+  }
+  // A link: what it leads to counts.
+  HANDLE target = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return PathKind::kLinkToNothing;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(target, &info) != 0;
+  CloseHandle(target);
+  if (!known) return PathKind::kLinkToNothing;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                            : PathKind::kFile;
+}
+
+std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  const std::wstring pattern = Widen(directory) + L"*";
+  WIN32_FIND_DATAW found{};
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Narrow(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::unique_ptr<InputFile> WindowsFileSystem::OpenPath(const std::string& path,
+                                                       std::size_t buffer_size, Text& reason) {
+  const std::wstring wide = Widen(path);
+  // Others may replace the file while it is read: the output may be it.
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    reason = LastWords();
+    return nullptr;
+  }
+  std::size_t size = 0;
+  if (GetFileType(handle) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      CloseHandle(handle);
+      reason = SystemWords(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    LARGE_INTEGER bytes{};
+    if (GetFileSizeEx(handle, &bytes)) size = static_cast<std::size_t>(bytes.QuadPart);
+  }
+  return std::make_unique<HandleInput>(handle, size, buffer_size);
+}
+
+std::unique_ptr<OutputFile> WindowsFileSystem::CreatePath(const std::string& path,
+                                                          std::size_t buffer_size, Text& reason) {
+  auto file = std::make_unique<HandleOutputFile>(buffer_size);
+  if (path == kStandardOutputPath ? file->BeginStandardOutput() : file->Begin(Widen(path))) {
+    return file;
+  }
+  reason = file->reason();
+  return nullptr;
+}
+
+std::unique_ptr<InputFile> WindowsFileSystem::OpenStandardInput(std::size_t buffer_size,
+                                                                Text& reason) {
+  HANDLE handle = OwnCopy(STD_INPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE) {
+    reason = LastWords();
+    return nullptr;
+  }
+  return std::make_unique<HandleInput>(handle, 0, buffer_size);
+}
+
+}  // namespace
+
+std::unique_ptr<FileSystem> NewWindowsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+
+void RemoveUnfinishedFiles() {
+  // The thread that writes holds the lock only around a file's creation;
+  // it is not waited for long, since the process is ending.
+  std::unique_lock<std::mutex> hold(unfinished_lock, std::defer_lock);
+  for (int attempt = 0; attempt < 50 && !hold.try_lock(); ++attempt) Sleep(2);
+  for (const std::wstring& name : Unfinished()) DeleteFileW(name.c_str());
+}
+
+}  // namespace morvenix

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// A program run as a Windows process: the console, the clock, Beep and the
+// files behind the contract, and the console put back on every way out.
+#include <windows.h>
+
+#include <memory>
+
+#include "services/cp437.h"
+#include "services/host/host.h"
+#include "services/windows/beep_tone.h"
+#include "services/windows/wide_text.h"
+#include "services/windows/windows_clock.h"
+#include "services/windows/windows_console.h"
+#include "services/windows/windows_files.h"
+
+namespace morvenix {
+namespace {
+
+// The status of a program that Ctrl-C or Ctrl-Break ended, as cmd.exe
+// knows it (STATUS_CONTROL_C_EXIT, -1073741510 in ERRORLEVEL).
+constexpr UINT kInterruptedStatus = 0xC000013A;
+
+// Undone in the reverse order when the run ends, however it ends: the files,
+// the tone, the clock, and last the console, which puts it back as found.
+struct HostRun {
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<ToneOutput> tone;
+  std::unique_ptr<FileSystem> files;
+};
+
+// Runs on a thread of its own while the program's thread goes on: the
+// unfinished output goes first, then the console is put back and the
+// process ends before the program can write anything more.
+BOOL WINAPI OnControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      RemoveUnfinishedFiles();
+      RestoreConsole();
+      ExitProcess(kInterruptedStatus);
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void PrepareProcess() {
+  // A drive with no disk in it is an error to report, not a dialog box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context&)) {
+  PrepareProcess();
+  HostRun run{NewWindowsConsole(), NewWindowsClock(), NewHostBeepToneOutput(),
+              NewWindowsFileSystem()};
+  // The tail as Windows hands it over, quotes and all, as on DOS.
+  const std::string tail = Narrow(CommandTail(GetCommandLineW()));
+  Context context(*run.console, *run.clock, *run.tone, *run.files, Utf8ToCp437(tail));
+  context.command_line_bytes = HostPathBytes(tail);
+  return RunProgram([&] { program(context); });
+}
+
+}  // namespace morvenix

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: MIT
+#include "services/windows/windows_files.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "services/windows/wide_text.h"
+
+namespace morvenix {
+namespace {
+
+// A fresh folder under the temporary folder, its path ending in "/", removed
+// with what it holds.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = Narrow(temp) + "mvx" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(GetTickCount64()) + "/";
+    ASSERT_TRUE(CreateDirectoryW(Widen(folder_).c_str(), nullptr));
+    files_ = NewWindowsFileSystem();
+  }
+  void TearDown() override {
+    for (const std::string& name : Entries()) {
+      std::wstring path = Widen(folder_ + name);
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!DeleteFileW(path.c_str())) RemoveDirectoryW(path.c_str());
+    }
+    RemoveDirectoryW(Widen(folder_).c_str());
+  }
+
+  std::string Path(const std::string& name) const { return folder_ + name; }
+  void Write(const std::string& name, const std::string& bytes) {
+    HANDLE file = CreateFileW(Widen(Path(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              0, nullptr);
+    DWORD done = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(file);
+  }
+  std::string Read(const std::string& name) {
+    Text reason;
+    auto input = files_->OpenPath(Path(name), 7, reason);
+    if (!input) return "<" + reason + ">";
+    std::string bytes;
+    std::string_view piece;
+    while (input->Next(piece) && !piece.empty()) bytes += piece;
+    return bytes;
+  }
+  std::vector<std::string> Entries() { return files_->ListDirectory(folder_); }
+  // Writes `bytes` as a new output for `name` and commits it.
+  bool Output(const std::string& name, const std::string& bytes, Text& reason) {
+    auto out = files_->CreatePath(Path(name), 4, reason);
+    if (!out) return false;
+    for (std::size_t at = 0; at < bytes.size(); at += out->capacity()) {
+      std::size_t size = std::min(out->capacity(), bytes.size() - at);
+      std::memcpy(out->buffer(), bytes.data() + at, size);
+      if (!out->Submit(size)) break;
+    }
+    if (out->Commit()) return true;
+    reason = out->reason();
+    return false;
+  }
+
+  std::string folder_;
+  std::unique_ptr<FileSystem> files_;
+};
+
+TEST_F(FilesTest, ANewFileAppearsOnlyOnCommitAndNothingHiddenStays) {
+  Text reason;
+  auto out = files_->CreatePath(Path("new.txt"), 16, reason);
+  ASSERT_TRUE(out) << reason;
+  std::memcpy(out->buffer(), "hello\r\n", 7);
+  ASSERT_TRUE(out->Submit(7));
+  EXPECT_EQ(files_->KindOf(Path("new.txt")), PathKind::kMissing);
+  ASSERT_TRUE(out->Commit()) << out->reason();
+  out.reset();
+  EXPECT_EQ(Read("new.txt"), "hello\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"new.txt"});
+  EXPECT_EQ(GetFileAttributesW(Widen(Path("new.txt")).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST_F(FilesTest, AnOutputNeverCommittedLeavesTheOldFileAndNoOther) {
+  Write("old.txt", "old\r\n");
+  Text reason;
+  {
+    auto out = files_->CreatePath(Path("old.txt"), 16, reason);
+    ASSERT_TRUE(out) << reason;
+    std::memcpy(out->buffer(), "new", 3);
+    out->Submit(3);
+  }
+  EXPECT_EQ(Read("old.txt"), "old\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"old.txt"});
+}
+
+TEST_F(FilesTest, AReplacementKeepsTheOldFilesAttributes) {
+  Write("log.txt", "old\r\n");
+  std::wstring wide = Widen(Path("log.txt"));
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
+  Text reason;
+  ASSERT_TRUE(Output("log.txt", "new content\r\n", reason)) << reason;
+  EXPECT_EQ(Read("log.txt"), "new content\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"log.txt"});
+  EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_SYSTEM, 0u);
+}
+
+TEST_F(FilesTest, ARelativeNameIsReplacedInTheCurrentFolder) {
+  Write("rel.txt", "old\r\n");
+  wchar_t found[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, found);
+  ASSERT_TRUE(SetCurrentDirectoryW(Widen(folder_).c_str()));
+  Text reason;
+  auto out = files_->CreatePath("rel.txt", 16, reason);
+  ASSERT_TRUE(out) << reason;
+  std::memcpy(out->buffer(), "new\r\n", 5);
+  out->Submit(5);
+  const bool committed = out->Commit();
+  out.reset();
+  SetCurrentDirectoryW(found);
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(Read("rel.txt"), "new\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"rel.txt"});
+}
+
+TEST_F(FilesTest, TheInputMayBeTheOutput) {
+  Write("same.txt", "abcdefghij");
+  Text reason;
+  auto input = files_->OpenPath(Path("same.txt"), 4, reason);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->size(), 10u);
+  auto out = files_->CreatePath(Path("same.txt"), 4, reason);
+  ASSERT_TRUE(out) << reason;
+  std::string_view piece;
+  while (input->Next(piece) && !piece.empty()) {
+    for (std::size_t i = 0; i < piece.size(); ++i) out->buffer()[i] = piece[i] & ~0x20;
+    ASSERT_TRUE(out->Submit(piece.size()));
+  }
+  // The file is still open for reading while it is replaced.
+  ASSERT_TRUE(out->Commit()) << out->reason();
+  input.reset();
+  EXPECT_EQ(Read("same.txt"), "ABCDEFGHIJ");
+}
+
+TEST_F(FilesTest, AReadOnlyFileOrAFolderIsRefusedWithTheSystemsWords) {
+  Write("locked.txt", "keep\r\n");
+  SetFileAttributesW(Widen(Path("locked.txt")).c_str(), FILE_ATTRIBUTE_READONLY);
+  CreateDirectoryW(Widen(Path("folder")).c_str(), nullptr);
+  for (const char* name : {"locked.txt", "folder"}) {
+    Text reason;
+    EXPECT_FALSE(files_->CreatePath(Path(name), 16, reason)) << name;
+    EXPECT_EQ(reason, SystemWords(ERROR_ACCESS_DENIED)) << name;
+  }
+  EXPECT_EQ(Read("locked.txt"), "keep\r\n");
+  Text reason;
+  EXPECT_FALSE(files_->CreatePath(Path("missing/x.txt"), 16, reason));
+  EXPECT_EQ(reason, SystemWords(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(FilesTest, DevicesAreWrittenDirectly) {
+  Text reason;
+  EXPECT_TRUE(Output("../NUL", "into nothing", reason)) << reason;
+  EXPECT_TRUE(files_->CreatePath("NUL", 16, reason)) << reason;
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(FilesTest, CtrlCRemovesTheUnfinishedFileWhileItIsOpen) {
+  Write("old.txt", "old\r\n");
+  Text reason;
+  auto out = files_->CreatePath(Path("old.txt"), 16, reason);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(Entries().size(), 2u);
+  RemoveUnfinishedFiles();
+  out.reset();
+  EXPECT_EQ(Entries(), std::vector<std::string>{"old.txt"});
+  EXPECT_EQ(Read("old.txt"), "old\r\n");
+}
+
+TEST_F(FilesTest, NamesKeepTheirOwnCharacters) {
+  // The euro sign is not in code page 437: the file system still gets it.
+  const std::string euro = "\xE2\x82\xAC.txt";
+  Text reason;
+  ASSERT_TRUE(Output(euro, "x", reason)) << reason;
+  EXPECT_NE(GetFileAttributesW(Widen(folder_ + "\u20AC.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Entries(), std::vector<std::string>{euro});
+  EXPECT_EQ(files_->KindOf(Path("?.txt")), PathKind::kMissing);
+}
+
+TEST_F(FilesTest, TheExistenceTestByTheDosRules) {
+  Write("Report.TXT", "r");
+  CreateDirectoryW(Widen(Path("sub.txt")).c_str(), nullptr);
+  const std::string host = HostPathBytes(folder_);
+  struct Case {
+    std::string name;
+    Integer exists;
+  } cases[] = {
+      {"report.txt", kTrue}, {"REPORT.TXT", kTrue}, {"*.*", kTrue},
+      {"r*.t?t", kTrue},     {"report.*", kTrue},   {"*.doc", kFalse},
+      {"sub.txt", kFalse},   {"s*.txt", kFalse},    {"missing", kFalse},
+  };
+  for (const Case& c : cases) {
+    // Backslashes as typed on Windows.
+    std::string typed = folder_ + c.name;
+    for (char& ch : typed) {
+      if (ch == '/') ch = '\\';
+    }
+    EXPECT_EQ(files_->FileExists(FileName(Text(typed), HostPathBytes(typed))), c.exists) << c.name;
+  }
+  EXPECT_EQ(files_->KindOf(host + "sub.txt"), PathKind::kDirectory);
+}
+
+}  // namespace
+}  // namespace morvenix
