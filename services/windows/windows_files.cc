@@ -37,13 +37,17 @@ void Unregister(const std::wstring& name) {
 // name it on every host.
 constexpr std::string_view kStandardOutputPath = "/dev/stdout";
 
-// A pipe whose reader has gone is said one way, as Windows (232), wine (233)
-// and an older pipe (109) say it three.
-Text LastWords() {
+// A system error code as the file contract carries it: the code and the
+// system's words for it.
+Status Failure(DWORD error) { return Status::Failure(SystemWords(error), static_cast<int>(error)); }
+
+// The failure GetLastError holds. A pipe whose reader has gone is said one
+// way, as Windows (232), wine (233) and an older pipe (109) say it three.
+Status LastFailure() {
   const DWORD error = GetLastError();
   const bool reader_left =
       error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE;
-  return SystemWords(reader_left ? ERROR_BROKEN_PIPE : error);
+  return Failure(reader_left ? ERROR_BROKEN_PIPE : error);
 }
 
 // A handle of its own on standard input or output, to be closed by its
@@ -75,27 +79,22 @@ class HandleInput : public InputFile {
       : handle_(handle), size_(size), buffer_(buffer_size) {}
   ~HandleInput() override { CloseHandle(handle_); }
 
-  bool Next(std::string_view& piece) override {
+  Status Next(std::string_view& piece) override {
     DWORD got = 0;
     if (!ReadFile(handle_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
       // The writer of a pipe that has gone is the pipe's end.
-      if (GetLastError() != ERROR_BROKEN_PIPE) {
-        reason_ = LastWords();
-        return false;
-      }
+      if (GetLastError() != ERROR_BROKEN_PIPE) return LastFailure();
       got = 0;
     }
     piece = std::string_view(buffer_.data(), got);
-    return true;
+    return Status();
   }
   std::size_t size() const override { return size_; }
-  const Text& reason() const override { return reason_; }
 
  private:
   HANDLE handle_;
   std::size_t size_;
   std::vector<char> buffer_;
-  Text reason_;
 };
 
 // An output file: written directly into a device or pipe, or under a hidden
@@ -112,28 +111,28 @@ class HandleOutputFile : public OutputFile {
   }
 
   // Opens the target for writing as a redirection would, without
-  // truncating; false with reason() when that is refused.
-  bool Begin(const std::wstring& target);
+  // truncating; a failure when that is refused.
+  Status Begin(const std::wstring& target);
   // Writes into standard output directly.
-  bool BeginStandardOutput() {
+  Status BeginStandardOutput() {
     handle_ = OwnCopy(STD_OUTPUT_HANDLE);
-    return handle_ != INVALID_HANDLE_VALUE || Fail();
+    return handle_ != INVALID_HANDLE_VALUE ? Status() : Fail();
   }
 
-  bool Reserve(std::size_t bytes) override {
-    if (hidden_.empty() || failed_) return !failed_;
+  Status Reserve(std::size_t bytes) override {
+    if (!failure_.ok() || hidden_.empty()) return failure_;
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
     if (!SetFileInformationByHandle(handle_, FileAllocationInfo, &allocation, sizeof allocation) &&
         GetLastError() == ERROR_DISK_FULL) {
       return Fail();
     }
-    return true;
+    return Status();
   }
   char* buffer() override { return buffer_.data(); }
   std::size_t capacity() const override { return buffer_.size(); }
-  bool Submit(std::size_t size) override {
-    if (failed_) return false;
+  Status Submit(std::size_t size) override {
+    if (!failure_.ok()) return failure_;
     std::string_view bytes(buffer_.data(), size);
     while (!bytes.empty()) {
       DWORD done = 0;
@@ -141,19 +140,20 @@ class HandleOutputFile : public OutputFile {
       if (!WriteFile(handle_, bytes.data(), chunk, &done, nullptr) || done == 0) return Fail();
       bytes.remove_prefix(done);
     }
-    return true;
+    return Status();
   }
-  bool Commit() override;
-  const Text& reason() const override { return reason_; }
+  Status Commit() override;
 
  private:
-  bool Fail() {
-    if (!failed_) reason_ = GetLastError() != 0 ? LastWords() : Text("write failed");
-    failed_ = true;
-    return false;
+  // Keeps the first failure, from GetLastError, and returns it.
+  Status Fail() {
+    if (failure_.ok()) {
+      failure_ = GetLastError() != 0 ? LastFailure() : Status::Failure("write failed");
+    }
+    return failure_;
   }
   // Makes a hidden file beside `target`, registered for removal.
-  bool MakeHidden(const std::wstring& target);
+  Status MakeHidden(const std::wstring& target);
 
   std::vector<char> buffer_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
@@ -161,11 +161,10 @@ class HandleOutputFile : public OutputFile {
   std::wstring hidden_;  // empty when the target is written directly
   bool replaces_ = false;
   DWORD old_attributes_ = 0;
-  bool failed_ = false;
-  Text reason_;
+  Status failure_;
 };
 
-bool HandleOutputFile::MakeHidden(const std::wstring& target) {
+Status HandleOutputFile::MakeHidden(const std::wstring& target) {
   const std::wstring folder = FolderOf(target);
   // A name no one else picks: the process and a counter with the time.
   static unsigned long counter = GetTickCount();
@@ -180,7 +179,7 @@ bool HandleOutputFile::MakeHidden(const std::wstring& target) {
     if (handle != INVALID_HANDLE_VALUE) {
       handle_ = handle;
       hidden_ = name;
-      return true;
+      return Status();
     }
     const DWORD error = GetLastError();
     Unregister(name);
@@ -207,7 +206,7 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
-bool HandleOutputFile::Begin(const std::wstring& target) {
+Status HandleOutputFile::Begin(const std::wstring& target) {
   target_ = FullPath(target);
   // Opened as `>` opens it, without truncating: this is where a read-only
   // file, a denied one or a folder is refused with the system's words.
@@ -224,7 +223,7 @@ bool HandleOutputFile::Begin(const std::wstring& target) {
   if (GetFileType(existing) != FILE_TYPE_DISK) {
     // NUL, CON, a pipe: written directly, nothing behind it replaced.
     handle_ = existing;
-    return true;
+    return Status();
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileInformationByHandle(existing, &info)) old_attributes_ = info.dwFileAttributes;
@@ -239,9 +238,8 @@ bool HandleOutputFile::Begin(const std::wstring& target) {
   return MakeHidden(target_);
 }
 
-bool HandleOutputFile::Commit() {
-  if (failed_) return false;
-  if (hidden_.empty()) return true;
+Status HandleOutputFile::Commit() {
+  if (!failure_.ok() || hidden_.empty()) return failure_;
   if (replaces_ && !FlushFileBuffers(handle_)) return Fail();
   // The new file becomes visible as an ordinary one, or with the old file's
   // attributes, which ReplaceFileW keeps as well.
@@ -258,18 +256,18 @@ bool HandleOutputFile::Commit() {
   if (!done) return Fail();
   Unregister(hidden_);
   hidden_.clear();
-  return true;
+  return Status();
 }
 
 class WindowsFileSystem : public FileSystem {
  public:
   PathKind KindOf(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& directory) override;
-  std::unique_ptr<InputFile> OpenPath(const std::string& path, std::size_t buffer_size,
-                                      Text& reason) override;
-  std::unique_ptr<OutputFile> CreatePath(const std::string& path, std::size_t buffer_size,
-                                         Text& reason) override;
-  std::unique_ptr<InputFile> OpenStandardInput(std::size_t buffer_size, Text& reason) override;
+  Result<std::unique_ptr<InputFile>> OpenPath(const std::string& path,
+                                              std::size_t buffer_size) override;
+  Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
+                                                 std::size_t buffer_size) override;
+  Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
 };
 
 PathKind WindowsFileSystem::KindOf(const std::string& path) {
@@ -306,24 +304,20 @@ std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir
   return names;
 }
 
-std::unique_ptr<InputFile> WindowsFileSystem::OpenPath(const std::string& path,
-                                                       std::size_t buffer_size, Text& reason) {
+Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenPath(const std::string& path,
+                                                               std::size_t buffer_size) {
   const std::wstring wide = Widen(path);
   // Others may replace the file while it is read: the output may be it.
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    reason = LastWords();
-    return nullptr;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return LastFailure();
   std::size_t size = 0;
   if (GetFileType(handle) == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handle, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       CloseHandle(handle);
-      reason = SystemWords(ERROR_ACCESS_DENIED);
-      return nullptr;
+      return Failure(ERROR_ACCESS_DENIED);
     }
     LARGE_INTEGER bytes{};
     if (GetFileSizeEx(handle, &bytes)) size = static_cast<std::size_t>(bytes.QuadPart);
@@ -331,23 +325,18 @@ std::unique_ptr<InputFile> WindowsFileSystem::OpenPath(const std::string& path,
   return std::make_unique<HandleInput>(handle, size, buffer_size);
 }
 
-std::unique_ptr<OutputFile> WindowsFileSystem::CreatePath(const std::string& path,
-                                                          std::size_t buffer_size, Text& reason) {
+Result<std::unique_ptr<OutputFile>> WindowsFileSystem::CreatePath(const std::string& path,
+                                                                  std::size_t buffer_size) {
   auto file = std::make_unique<HandleOutputFile>(buffer_size);
-  if (path == kStandardOutputPath ? file->BeginStandardOutput() : file->Begin(Widen(path))) {
-    return file;
-  }
-  reason = file->reason();
-  return nullptr;
+  Status begun =
+      path == kStandardOutputPath ? file->BeginStandardOutput() : file->Begin(Widen(path));
+  if (!begun.ok()) return begun;
+  return file;
 }
 
-std::unique_ptr<InputFile> WindowsFileSystem::OpenStandardInput(std::size_t buffer_size,
-                                                                Text& reason) {
+Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenStandardInput(std::size_t buffer_size) {
   HANDLE handle = OwnCopy(STD_INPUT_HANDLE);
-  if (handle == INVALID_HANDLE_VALUE) {
-    reason = LastWords();
-    return nullptr;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return LastFailure();
   return std::make_unique<HandleInput>(handle, 0, buffer_size);
 }
 

@@ -43,26 +43,31 @@ class FilesTest : public ::testing::Test {
     CloseHandle(file);
   }
   std::string Read(const std::string& name) {
-    Text reason;
-    auto input = files_->OpenPath(Path(name), 7, reason);
-    if (!input) return "<" + reason + ">";
+    auto opened = files_->OpenPath(Path(name), 7);
+    if (!opened.ok()) return "<" + opened.status().words() + ">";
+    auto& input = opened.value();
     std::string bytes;
     std::string_view piece;
-    while (input->Next(piece) && !piece.empty()) bytes += piece;
+    while (input->Next(piece).ok() && !piece.empty()) bytes += piece;
     return bytes;
   }
   std::vector<std::string> Entries() { return files_->ListDirectory(folder_); }
   // Writes `bytes` as a new output for `name` and commits it.
   bool Output(const std::string& name, const std::string& bytes, Text& reason) {
-    auto out = files_->CreatePath(Path(name), 4, reason);
-    if (!out) return false;
+    auto created = files_->CreatePath(Path(name), 4);
+    if (!created.ok()) {
+      reason = created.status().words();
+      return false;
+    }
+    auto& out = created.value();
     for (std::size_t at = 0; at < bytes.size(); at += out->capacity()) {
       std::size_t size = std::min(out->capacity(), bytes.size() - at);
       std::memcpy(out->buffer(), bytes.data() + at, size);
-      if (!out->Submit(size)) break;
+      if (!out->Submit(size).ok()) break;
     }
-    if (out->Commit()) return true;
-    reason = out->reason();
+    Status committed = out->Commit();
+    if (committed.ok()) return true;
+    reason = committed.words();
     return false;
   }
 
@@ -71,13 +76,14 @@ class FilesTest : public ::testing::Test {
 };
 
 TEST_F(FilesTest, ANewFileAppearsOnlyOnCommitAndNothingHiddenStays) {
-  Text reason;
-  auto out = files_->CreatePath(Path("new.txt"), 16, reason);
-  ASSERT_TRUE(out) << reason;
+  auto created = files_->CreatePath(Path("new.txt"), 16);
+  ASSERT_TRUE(created.ok()) << created.status().words();
+  auto& out = created.value();
   std::memcpy(out->buffer(), "hello\r\n", 7);
-  ASSERT_TRUE(out->Submit(7));
+  ASSERT_TRUE(out->Submit(7).ok());
   EXPECT_EQ(files_->KindOf(Path("new.txt")), PathKind::kMissing);
-  ASSERT_TRUE(out->Commit()) << out->reason();
+  Status committed = out->Commit();
+  ASSERT_TRUE(committed.ok()) << committed.words();
   out.reset();
   EXPECT_EQ(Read("new.txt"), "hello\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"new.txt"});
@@ -86,12 +92,12 @@ TEST_F(FilesTest, ANewFileAppearsOnlyOnCommitAndNothingHiddenStays) {
 
 TEST_F(FilesTest, AnOutputNeverCommittedLeavesTheOldFileAndNoOther) {
   Write("old.txt", "old\r\n");
-  Text reason;
   {
-    auto out = files_->CreatePath(Path("old.txt"), 16, reason);
-    ASSERT_TRUE(out) << reason;
+    auto created = files_->CreatePath(Path("old.txt"), 16);
+    ASSERT_TRUE(created.ok()) << created.status().words();
+    auto& out = created.value();
     std::memcpy(out->buffer(), "new", 3);
-    out->Submit(3);
+    (void)out->Submit(3);
   }
   EXPECT_EQ(Read("old.txt"), "old\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"old.txt"});
@@ -113,12 +119,12 @@ TEST_F(FilesTest, ARelativeNameIsReplacedInTheCurrentFolder) {
   wchar_t found[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, found);
   ASSERT_TRUE(SetCurrentDirectoryW(Widen(folder_).c_str()));
-  Text reason;
-  auto out = files_->CreatePath("rel.txt", 16, reason);
-  ASSERT_TRUE(out) << reason;
+  auto created = files_->CreatePath("rel.txt", 16);
+  ASSERT_TRUE(created.ok()) << created.status().words();
+  auto& out = created.value();
   std::memcpy(out->buffer(), "new\r\n", 5);
-  out->Submit(5);
-  const bool committed = out->Commit();
+  (void)out->Submit(5);
+  const bool committed = out->Commit().ok();
   out.reset();
   SetCurrentDirectoryW(found);
   EXPECT_TRUE(committed);
@@ -128,19 +134,21 @@ TEST_F(FilesTest, ARelativeNameIsReplacedInTheCurrentFolder) {
 
 TEST_F(FilesTest, TheInputMayBeTheOutput) {
   Write("same.txt", "abcdefghij");
-  Text reason;
-  auto input = files_->OpenPath(Path("same.txt"), 4, reason);
-  ASSERT_TRUE(input);
+  auto opened = files_->OpenPath(Path("same.txt"), 4);
+  ASSERT_TRUE(opened.ok());
+  auto& input = opened.value();
   EXPECT_EQ(input->size(), 10u);
-  auto out = files_->CreatePath(Path("same.txt"), 4, reason);
-  ASSERT_TRUE(out) << reason;
+  auto created = files_->CreatePath(Path("same.txt"), 4);
+  ASSERT_TRUE(created.ok()) << created.status().words();
+  auto& out = created.value();
   std::string_view piece;
-  while (input->Next(piece) && !piece.empty()) {
+  while (input->Next(piece).ok() && !piece.empty()) {
     for (std::size_t i = 0; i < piece.size(); ++i) out->buffer()[i] = piece[i] & ~0x20;
-    ASSERT_TRUE(out->Submit(piece.size()));
+    ASSERT_TRUE(out->Submit(piece.size()).ok());
   }
   // The file is still open for reading while it is replaced.
-  ASSERT_TRUE(out->Commit()) << out->reason();
+  Status committed = out->Commit();
+  ASSERT_TRUE(committed.ok()) << committed.words();
   input.reset();
   EXPECT_EQ(Read("same.txt"), "ABCDEFGHIJ");
 }
@@ -150,28 +158,29 @@ TEST_F(FilesTest, AReadOnlyFileOrAFolderIsRefusedWithTheSystemsWords) {
   SetFileAttributesW(Widen(Path("locked.txt")).c_str(), FILE_ATTRIBUTE_READONLY);
   CreateDirectoryW(Widen(Path("folder")).c_str(), nullptr);
   for (const char* name : {"locked.txt", "folder"}) {
-    Text reason;
-    EXPECT_FALSE(files_->CreatePath(Path(name), 16, reason)) << name;
-    EXPECT_EQ(reason, SystemWords(ERROR_ACCESS_DENIED)) << name;
+    auto created = files_->CreatePath(Path(name), 16);
+    EXPECT_FALSE(created.ok()) << name;
+    EXPECT_EQ(created.status().words(), SystemWords(ERROR_ACCESS_DENIED)) << name;
   }
   EXPECT_EQ(Read("locked.txt"), "keep\r\n");
-  Text reason;
-  EXPECT_FALSE(files_->CreatePath(Path("missing/x.txt"), 16, reason));
-  EXPECT_EQ(reason, SystemWords(ERROR_PATH_NOT_FOUND));
+  auto missing = files_->CreatePath(Path("missing/x.txt"), 16);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.status().words(), SystemWords(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(FilesTest, DevicesAreWrittenDirectly) {
   Text reason;
   EXPECT_TRUE(Output("../NUL", "into nothing", reason)) << reason;
-  EXPECT_TRUE(files_->CreatePath("NUL", 16, reason)) << reason;
+  auto device = files_->CreatePath("NUL", 16);
+  EXPECT_TRUE(device.ok()) << device.status().words();
   EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(FilesTest, CtrlCRemovesTheUnfinishedFileWhileItIsOpen) {
   Write("old.txt", "old\r\n");
-  Text reason;
-  auto out = files_->CreatePath(Path("old.txt"), 16, reason);
-  ASSERT_TRUE(out);
+  auto created = files_->CreatePath(Path("old.txt"), 16);
+  ASSERT_TRUE(created.ok()) << created.status().words();
+  auto& out = created.value();
   EXPECT_EQ(Entries().size(), 2u);
   RemoveUnfinishedFiles();
   out.reset();
