@@ -360,7 +360,7 @@ TEST(ReplacementFileTest, InodeFlagsStay) {
     ASSERT_TRUE(output.Begin(dir.File("out")).ok());
     ASSERT_TRUE(Write(output, "new"));
     Status committed = output.Commit();
-  ASSERT_TRUE(committed.ok()) << committed.words();
+    ASSERT_TRUE(committed.ok()) << committed.words();
     EXPECT_EQ(dir.Read("out"), "new");
     fd = open(dir.File("out").c_str(), O_RDONLY | O_CLOEXEC);
     int after = 0;
