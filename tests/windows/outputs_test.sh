@@ -33,7 +33,7 @@ compare() {
   done
   linux_status=0 windows_status=0
   (cd "$linux" && printf '%s' "${INPUT:-}" |
-     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 setsid -w faketime "$INSTANT" "$linux_program" "$@" \
+     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 setsid -w faketime -f "$INSTANT" "$linux_program" "$@" \
        >"$scratch/linux.out" 2>"$scratch/linux.err") || linux_status=$?
   # Arguments reach wine's programs in UTF-8, as on Linux.
   (cd "$windows" && printf '%s' "${INPUT:-}" |
