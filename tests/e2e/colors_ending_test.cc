@@ -130,7 +130,17 @@ TEST(ColorsEndingTest, SuspendPutsTheTerminalBackAndContinuePutsTheChartsModeAga
 TEST(ColorsEndingTest, WaitingTakesWellUnderOnePercentOfACore) {
   PtyTerminal term;
   StartChart(term);
+  // The chart may still be finishing its last writes when its prompt shows
+  // (on a busy machine, for some milliseconds): measure from when its CPU
+  // time stops growing, or after two seconds, when a spinning wait would
+  // still be spinning.
   double before = term.CpuSeconds();
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double now = term.CpuSeconds();
+    if (now == before) break;
+    before = now;
+  }
   auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   double after = term.CpuSeconds();
