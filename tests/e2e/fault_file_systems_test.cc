@@ -46,8 +46,8 @@ void PrintTo(const FileSystemKind& kind, std::ostream* out) { *out << kind.name;
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 const FileSystemKind kFileSystems[] = {
-    {"Ext4", "ext4", 16 * kMiB, 640 * kMiB},   {"Ext2", "ext2", 16 * kMiB, 640 * kMiB},
-    {"Tmpfs", "tmpfs", 16 * kMiB, 640 * kMiB}, {"Vfat", "vfat", 16 * kMiB, 640 * kMiB},
+    {"Ext4", "ext4", 16 * kMiB, 640 * kMiB},     {"Ext2", "ext2", 16 * kMiB, 640 * kMiB},
+    {"Tmpfs", "tmpfs", 16 * kMiB, 640 * kMiB},   {"Vfat", "vfat", 16 * kMiB, 640 * kMiB},
     {"Bindfs", "bindfs", 16 * kMiB, 640 * kMiB}, {"Btrfs", "btrfs", 128 * kMiB, 640 * kMiB},
 };
 
@@ -185,10 +185,10 @@ TEST_P(FileSystemFaultTest, FullDiskKeepsTheOldOutputOrWritesTheNew) {
   for (const WayCase& way : kWays) {
     int outcomes[2] = {0, 0};
     std::string reasons;
-    const std::string old = Repeated(std::string("old\n"),
-                                     way.way == Way::kInPlaceCutting ? size * 2 : size / 2);
-    for (std::size_t room : {std::size_t{0}, size / 4, size / 2, size, size * 3 / 2, size * 2,
-                             size * 3, size * 4}) {
+    const std::string old =
+        Repeated(std::string("old\n"), way.way == Way::kInPlaceCutting ? size * 2 : size / 2);
+    for (std::size_t room :
+         {std::size_t{0}, size / 4, size / 2, size, size * 3 / 2, size * 2, size * 3, size * 4}) {
       const std::string where =
           std::string(kind.name) + ", " + way.name + ", " + std::to_string(room) + " bytes free";
       std::string skip;
@@ -197,8 +197,7 @@ TEST_P(FileSystemFaultTest, FullDiskKeepsTheOldOutputOrWritesTheNew) {
         break;
       }
       LeaveRoom(fs, "filler", room);
-      RunResult result =
-          RunBinary(PEX_BINARY, WithArguments({dir.File("in"), fs.File("out")}));
+      RunResult result = RunBinary(PEX_BINARY, WithArguments({dir.File("in"), fs.File("out")}));
       ExpectOldOrNew(fs, way.way, old, fresh, result, {"filler"}, where);
       ++outcomes[result.status == 0 ? 0 : 1];
       const std::size_t colon = result.errors.rfind(": ");
@@ -208,7 +207,8 @@ TEST_P(FileSystemFaultTest, FullDiskKeepsTheOldOutputOrWritesTheNew) {
       for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
     }
     std::cout << kind.name << ", " << way.name << ": " << outcomes[0] << " runs wrote the new, "
-              << outcomes[1] << " kept the old\n" << reasons;
+              << outcomes[1] << " kept the old\n"
+              << reasons;
     kept += outcomes[1];
   }
   EXPECT_GT(kept, 0) << "no run met a full disk";
@@ -226,16 +226,16 @@ TEST_P(FileSystemFaultTest, SizeLimitKeepsTheOldOutputOrWritesTheNew) {
   const std::string fresh = Converted(input);
   const std::size_t size = fresh.size();
   for (const WayCase& way : kWays) {
-    const std::string old = Repeated(std::string("old\n"),
-                                     way.way == Way::kInPlaceCutting ? size * 2 : size / 2);
+    const std::string old =
+        Repeated(std::string("old\n"), way.way == Way::kInPlaceCutting ? size * 2 : size / 2);
     for (std::size_t limit : {std::size_t{0}, std::size_t{1}, size / 3, size / 2, size - 1, size}) {
       const std::string where =
           std::string(kind.name) + ", " + way.name + ", limit " + std::to_string(limit);
       std::string skip;
       if (!LayOutOld(fs, way.way, old, skip)) break;
-      RunResult result =
-          RunBinary("/usr/bin/prlimit", WithArguments({"--fsize=" + std::to_string(limit),
-                                                       PEX_BINARY, dir.File("in"), fs.File("out")}));
+      RunResult result = RunBinary("/usr/bin/prlimit",
+                                   WithArguments({"--fsize=" + std::to_string(limit), PEX_BINARY,
+                                                  dir.File("in"), fs.File("out")}));
       // The old file may be longer than the limit: only its growth counts.
       ExpectOldOrNew(fs, way.way, old, fresh, result, {}, where);
       // Or a write in place refused where no room can be made sure.
@@ -275,10 +275,12 @@ int WaitFor(pid_t pid) {
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-// Whether the file at `path` is `size` bytes of `unit` repeated (`prefix`:
-// or fewer), read in pieces, so that 200 MiB need no copy in memory.
-bool HoldsRepeated(const std::string& path, const std::string& unit, std::size_t size,
-                   bool prefix, std::size_t& length) {
+// Whether the file at `path` is `size` bytes of `unit` repeated, read in
+// pieces, so that 200 MiB need no copy in memory. With `partly`: or fewer,
+// its first bytes those of `old` or the new ones (what a kill during the
+// last copy in place leaves, which writes a longer result's end first).
+bool HoldsRepeated(const std::string& path, const std::string& unit, std::size_t size, bool partly,
+                   std::size_t& length, const std::string& old = "") {
   length = 0;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
@@ -288,11 +290,16 @@ bool HoldsRepeated(const std::string& path, const std::string& unit, std::size_t
   bool same = true;
   std::size_t n;
   while (same && (n = std::fread(buffer.data(), 1, period, file)) > 0) {
-    same = std::memcmp(buffer.data(), block.data(), n) == 0;
+    std::size_t from = 0;
+    if (partly && length == 0 && n >= old.size() &&
+        std::memcmp(buffer.data(), old.data(), old.size()) == 0) {
+      from = old.size();
+    }
+    same = std::memcmp(buffer.data() + from, block.data() + from, n - from) == 0;
     length += n;
   }
   std::fclose(file);
-  return same && (length == size || (prefix && length < size));
+  return same && (length == size || (partly && length < size));
 }
 
 // SIGINT, SIGTERM and SIGKILL at random moments of a 200 MiB conversion, on
@@ -325,7 +332,9 @@ TEST_P(FileSystemFaultTest, KillAtARandomMomentLeavesTheOldOutputOrTheNew) {
       // The way is refused on this file system, before anything changed.
       EXPECT_EQ(ReadFile(fs.File("out")), old) << kind.name;
       std::cout << kind.name << ", " << (way == Way::kRename ? "rename" : "in place")
-                << ": refused (status " << status << ")\n";
+                << ": refused (status " << status << "), not killed\n";
+      for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
+      continue;
     } else {
       EXPECT_TRUE(HoldsRepeated(fs.File("out"), unit, size, false, length))
           << kind.name << ": " << length << " bytes";
@@ -335,10 +344,9 @@ TEST_P(FileSystemFaultTest, KillAtARandomMomentLeavesTheOldOutputOrTheNew) {
       LayOutOld(fs, way, old, skip);
       const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
                          std::uniform_real_distribution<double>(0.0, 1.1)(random);
-      const std::string where = std::string(kind.name) + ", " +
-                                (way == Way::kRename ? "rename" : "in place") + ", " +
-                                strsignal(signal_number) + " after " +
-                                std::to_string(delay.count() / 1000) + " ms";
+      const std::string where =
+          std::string(kind.name) + ", " + (way == Way::kRename ? "rename" : "in place") + ", " +
+          strsignal(signal_number) + " after " + std::to_string(delay.count() / 1000) + " ms";
       pid_t pid = StartPex({dir.File("in"), fs.File("out")});
       ASSERT_GT(pid, 0);
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(delay);
@@ -348,15 +356,14 @@ TEST_P(FileSystemFaultTest, KillAtARandomMomentLeavesTheOldOutputOrTheNew) {
       }
       kill(-pid, signal_number);
       const int ended = WaitFor(pid);
-      EXPECT_TRUE(ended == 0 || ended == 128 + signal_number || ended == status)
-          << where << ": status " << ended;
+      EXPECT_TRUE(ended == 0 || ended == 128 + signal_number) << where << ": status " << ended;
       const std::string out = fs.File("out");
       const bool is_old = ReadFile(out) == old;
       const bool is_new = !is_old && HoldsRepeated(out, unit, size, false, length);
       // A kill that runs no code during the last copy in place can leave
       // the file partly new, as with `>`.
       const bool partly_new = !is_old && !is_new && InPlace(way) && signal_number == SIGKILL &&
-                              HoldsRepeated(out, unit, size, true, length);
+                              HoldsRepeated(out, unit, size, true, length, old);
       EXPECT_TRUE(is_old || is_new || partly_new) << where << ": " << length << " bytes";
       std::string left;
       int hidden = 0;
@@ -372,7 +379,10 @@ TEST_P(FileSystemFaultTest, KillAtARandomMomentLeavesTheOldOutputOrTheNew) {
         left += " " + name + (complete ? " (complete)" : " (partial)");
       }
       EXPECT_LE(hidden, 1) << where << ":" << left;
-      std::cout << where << ": " << (is_old ? "old" : is_new ? "new" : "partly new")
+      std::cout << where << ": "
+                << (is_old   ? "old"
+                    : is_new ? "new"
+                             : "partly new")
                 << (left.empty() ? "" : ", left" + left) << "\n";
     }
     for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
