@@ -5,6 +5,7 @@
 // unnamed files (bindfs): private while written, and never renamed over a
 // file that appeared meanwhile, also where the kernel refuses a rename that
 // never replaces.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,7 +76,8 @@ std::vector<std::string> AsUser(int user) {
   return {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
 }
 
-RunResult RunWords(std::vector<std::string> words, const std::vector<std::string>& environment = {}) {
+RunResult RunWords(std::vector<std::string> words,
+                   const std::vector<std::string>& environment = {}) {
   RunOptions options;
   options.arguments.assign(words.begin() + 1, words.end());
   options.environment = environment;
