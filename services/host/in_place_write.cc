@@ -22,6 +22,10 @@ namespace morvenix {
 namespace {
 
 constexpr long kExfatMagic = 0x2011BAB0;
+constexpr long kZfsMagic = 0x2FC12FC1;
+// Room kept free beyond the content on a file system that copies on write,
+// for what it writes besides (its trees of blocks).
+constexpr std::size_t kCopyOnWriteSlack = std::size_t{1} << 20;
 
 // File systems that write a block where it stands, so that overwriting what
 // a file holds needs no new block. Copy on write (btrfs), logs (f2fs),
@@ -29,6 +33,11 @@ constexpr long kExfatMagic = 0x2011BAB0;
 bool OverwritesInPlace(long type) {
   return type == EXT2_SUPER_MAGIC || type == MSDOS_SUPER_MAGIC || type == kExfatMagic;
 }
+
+// File systems that write every block anew (copy on write): space set aside
+// holds for the first write of a block only, so overwriting old blocks needs
+// as much free space again.
+bool CopiesOnWrite(long type) { return type == BTRFS_SUPER_MAGIC || type == kZfsMagic; }
 
 // FAT keeps no holes: every byte up to the end has its block.
 bool KeepsNoHoles(long type) { return type == MSDOS_SUPER_MAGIC || type == kExfatMagic; }
@@ -71,7 +80,24 @@ HostError SecureSpace(int target, int content, std::size_t size, std::size_t old
   do {
     allocated = fallocate(target, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
   } while (allocated != 0 && errno == EINTR);
-  if (allocated == 0) return HostError{};
+  if (allocated == 0) {
+    // Copy on write needs the whole content's room besides the old blocks
+    // (a file marked not to copy, chattr +C, overwrites in place), and btrfs
+    // frees the old ones only as its transaction ends: twice the content is
+    // asked to be free. That is no promise, as other writers share the room,
+    // but a disk that is full already is found before anything changes. The
+    // completed content is flushed first, so that the free room counts it.
+    unsigned flags = 0;
+    struct statfs fs {};
+    if (CopiesOnWrite(type) &&
+        !(ioctl(target, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_NOCOW_FL)) &&
+        fdatasync(content) == 0 && fstatfs(target, &fs) == 0 &&
+        static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_bsize) <
+            2 * size + kCopyOnWriteSlack) {
+      return HostError{ENOSPC};
+    }
+    return HostError{};
+  }
   // A full disk, a size limit, a quota: the old content stays.
   if (errno != EOPNOTSUPP && errno != ENOSYS) return HostError::Last();
   const HostError unsupported = HostError::Last();
@@ -96,13 +122,15 @@ HostError Overwrite(int target, int content, std::size_t size, CopyBuffer buffer
   const long type = fstatfs(target, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
   const std::size_t old_size = static_cast<std::size_t>(old.st_size);
   bool grown = false;
+  // The copy goes from the start at the descriptor's own offset, by write
+  // as `>` writes: the kernel's files take no pwrite.
   if (!KernelFile(target)) {
     if (HostError error = SecureSpace(target, content, size, old_size, type, buffer, grown);
         error.failed()) {
       return error;
     }
   }
-  if (HostError error = CopyContent(content, target, 0, grown ? old_size : size, buffer, true);
+  if (HostError error = CopyContent(content, target, 0, grown ? old_size : size, buffer, false);
       error.failed()) {
     return error;
   }

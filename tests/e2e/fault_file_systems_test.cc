@@ -39,6 +39,9 @@ struct FileSystemKind {
   const char* type;
   std::size_t small;  // bytes of the file system that is filled up
   std::size_t large;  // bytes that hold a 200 MiB conversion two times over
+  // Bytes converted onto the full disk: on btrfs more than one write of pex
+  // takes, so that a copy on write can run out in the middle of the copy.
+  std::size_t input = 256 * 1024;
 };
 
 void PrintTo(const FileSystemKind& kind, std::ostream* out) { *out << kind.name; }
@@ -46,9 +49,12 @@ void PrintTo(const FileSystemKind& kind, std::ostream* out) { *out << kind.name;
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 const FileSystemKind kFileSystems[] = {
-    {"Ext4", "ext4", 16 * kMiB, 640 * kMiB},     {"Ext2", "ext2", 16 * kMiB, 640 * kMiB},
-    {"Tmpfs", "tmpfs", 16 * kMiB, 640 * kMiB},   {"Vfat", "vfat", 16 * kMiB, 640 * kMiB},
-    {"Bindfs", "bindfs", 16 * kMiB, 640 * kMiB}, {"Btrfs", "btrfs", 128 * kMiB, 640 * kMiB},
+    {"Ext4", "ext4", 16 * kMiB, 640 * kMiB},
+    {"Ext2", "ext2", 16 * kMiB, 640 * kMiB},
+    {"Tmpfs", "tmpfs", 16 * kMiB, 640 * kMiB},
+    {"Vfat", "vfat", 16 * kMiB, 640 * kMiB},
+    {"Bindfs", "bindfs", 16 * kMiB, 640 * kMiB},
+    {"Btrfs", "btrfs", 128 * kMiB, 640 * kMiB, 6 * kMiB},
 };
 
 std::string KindName(const ::testing::TestParamInfo<FileSystemKind>& kind) {
@@ -177,7 +183,7 @@ TEST_P(FileSystemFaultTest, FullDiskKeepsTheOldOutputOrWritesTheNew) {
   MountedFileSystem fs(kind.type, kind.small);
   if (!fs.refusal().empty()) GTEST_SKIP() << fs.refusal();
   TempDir dir;
-  const std::string input = Repeated(kBoxes, 256 * 1024);
+  const std::string input = Repeated(kBoxes, kind.input);
   dir.Write("in", input);
   const std::string fresh = Converted(input);
   const std::size_t size = fresh.size();
