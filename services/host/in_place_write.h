@@ -7,7 +7,9 @@
 // overwrites its blocks in place (ext2 and ext3, FAT) and every block of the
 // old content is there: a longer result then writes its part past the old
 // end first and cuts it back when that fails. Anywhere else the write is
-// refused with the system's reason before anything changes.
+// refused with the system's reason before anything changes. A file system
+// that copies on write (btrfs) sets room aside for new blocks only: there
+// the room for a whole copy must be free, which is checked, not promised.
 #ifndef MORVENIX_SERVICES_HOST_IN_PLACE_WRITE_H_
 #define MORVENIX_SERVICES_HOST_IN_PLACE_WRITE_H_
 
