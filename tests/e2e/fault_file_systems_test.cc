@@ -38,7 +38,8 @@ struct FileSystemKind {
   const char* name;
   const char* type;
   std::size_t small;  // bytes of the file system that is filled up
-  std::size_t large;  // bytes that hold a 200 MiB conversion two times over
+  std::size_t large;  // bytes that hold a 200 MiB conversion two times over, or
+                      // on btrfs its room for a write in place
   // Bytes converted onto the full disk: on btrfs more than one write of pex
   // takes, so that a copy on write can run out in the middle of the copy.
   std::size_t input = 256 * 1024;
@@ -54,7 +55,7 @@ const FileSystemKind kFileSystems[] = {
     {"Tmpfs", "tmpfs", 16 * kMiB, 640 * kMiB},
     {"Vfat", "vfat", 16 * kMiB, 640 * kMiB},
     {"Bindfs", "bindfs", 16 * kMiB, 640 * kMiB},
-    {"Btrfs", "btrfs", 128 * kMiB, 640 * kMiB, 6 * kMiB},
+    {"Btrfs", "btrfs", 128 * kMiB, 1024 * kMiB, 6 * kMiB},
 };
 
 std::string KindName(const ::testing::TestParamInfo<FileSystemKind>& kind) {
@@ -362,7 +363,11 @@ TEST_P(FileSystemFaultTest, KillAtARandomMomentLeavesTheOldOutputOrTheNew) {
       }
       kill(-pid, signal_number);
       const int ended = WaitFor(pid);
-      EXPECT_TRUE(ended == 0 || ended == 128 + signal_number) << where << ": status " << ended;
+      // Or refused before any change: btrfs frees the blocks of the run
+      // before only as its transaction ends.
+      EXPECT_TRUE(ended == 0 || ended == 128 + signal_number ||
+                  (ended == 1 && ReadFile(fs.File("out")) == old))
+          << where << ": status " << ended;
       const std::string out = fs.File("out");
       const bool is_old = ReadFile(out) == old;
       const bool is_new = !is_old && HoldsRepeated(out, unit, size, false, length);
