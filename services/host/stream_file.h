@@ -152,8 +152,9 @@ class ReplacementFile : public OutputFile {
 
  private:
   // Makes the new file in the directory `directory` (an O_PATH descriptor)
-  // whose path is `prefix` (empty, or ending in "/"), unnamed where offered
-  // and `nameable` is false or the unnamed file can be named later.
+  // whose path is `prefix` (empty, or ending in "/"): unnamed, of `mode`
+  // less the umask, where offered and `nameable` is false or the unnamed
+  // file can be named later; else under a hidden name of mode 0600.
   HostError MakeNewFile(int directory, const std::string& prefix, mode_t mode, bool nameable);
   // Makes the new file beside the old one and gives it all the old one has;
   // false where the result would not equal writing in place.
