@@ -127,8 +127,8 @@ run() {
   # The ways of writing an old output: one link (replaced by rename), two
   # (written in place); dd writes over it as `>` would.
   case $name in
-    pex-rename | dd-over) head -c 1048576 block.txt >"$output" ;;
-    pex-inplace) head -c 1048576 block.txt >"$output" && ln "$output" "$output.link" ;;
+    pex-rename | dd-over) head -c 1048576 text.txt >"$output" ;;
+    pex-inplace) head -c 1048576 text.txt >"$output" && ln "$output" "$output.link" ;;
   esac
   sync
   start=$(now)

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/converter/file_faults.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/mounted_file_system.h"
 #include "tests/support/subprocess.h"
@@ -68,6 +69,7 @@ enum class Way {
   kRename,          // an output of one link, replaced by rename
   kInPlaceGrowing,  // an output with a second link, written in place, longer
   kInPlaceCutting,  // the same, shorter
+  kInPlaceFromTmp,  // an output in a read-only directory, completed in TMPDIR or /tmp
 };
 
 struct WayCase {
@@ -80,9 +82,17 @@ constexpr WayCase kWays[] = {
     {"rename", Way::kRename},
     {"in place, longer", Way::kInPlaceGrowing},
     {"in place, shorter", Way::kInPlaceCutting},
+    {"in place, completed in /tmp", Way::kInPlaceFromTmp},
 };
 
+// The ways whose output has a second name, "out.link".
 bool InPlace(Way way) { return way == Way::kInPlaceGrowing || way == Way::kInPlaceCutting; }
+
+// The words that start pex for `way`: in a read-only directory, as a user
+// whom the permissions bind.
+std::vector<std::string> Starter(Way way) {
+  return way == Way::kInPlaceFromTmp ? PermissionsObeyedCommand() : std::vector<std::string>{};
+}
 
 // The names in `directory`, without "." and "..".
 std::vector<std::string> Names(const std::string& directory) {
@@ -131,10 +141,15 @@ std::string Converted(const std::string& input) {
 }
 
 // Lays out the output for `way` in `fs`: "out" (and its second name
-// "out.link") holding `old`.
+// "out.link") holding `old`; for kInPlaceFromTmp writable by all in a
+// read-only directory (until Unlock).
 bool LayOutOld(const MountedFileSystem& fs, Way way, const std::string& old, std::string& skip) {
   if (way == Way::kNewFile) return true;
   WriteFile(fs.File("out"), old);
+  if (way == Way::kInPlaceFromTmp) {
+    chmod(fs.File("out").c_str(), 0666);
+    chmod(fs.path().c_str(), 0555);
+  }
   if (InPlace(way) && link(fs.File("out").c_str(), fs.File("out.link").c_str()) != 0) {
     skip = std::string("no second link: ") + strerror(errno);
     std::remove(fs.File("out").c_str());
@@ -142,6 +157,8 @@ bool LayOutOld(const MountedFileSystem& fs, Way way, const std::string& old, std
   }
   return true;
 }
+
+void Unlock(const MountedFileSystem& fs) { chmod(fs.path().c_str(), 0755); }
 
 // Checks what a run that failed or succeeded left: the old output or the new
 // one, under every name, and no other file but `others`.
@@ -204,7 +221,10 @@ TEST_P(FileSystemFaultTest, FullDiskKeepsTheOldOutputOrWritesTheNew) {
         break;
       }
       LeaveRoom(fs, "filler", room);
-      RunResult result = RunBinary(PEX_BINARY, WithArguments({dir.File("in"), fs.File("out")}));
+      std::vector<std::string> words = Starter(way.way);
+      words.insert(words.end(), {PEX_BINARY, dir.File("in"), fs.File("out")});
+      RunResult result = RunBinary(words.front(), WithArguments({words.begin() + 1, words.end()}));
+      Unlock(fs);
       ExpectOldOrNew(fs, way.way, old, fresh, result, {"filler"}, where);
       ++outcomes[result.status == 0 ? 0 : 1];
       const std::size_t colon = result.errors.rfind(": ");
@@ -240,14 +260,17 @@ TEST_P(FileSystemFaultTest, SizeLimitKeepsTheOldOutputOrWritesTheNew) {
           std::string(kind.name) + ", " + way.name + ", limit " + std::to_string(limit);
       std::string skip;
       if (!LayOutOld(fs, way.way, old, skip)) break;
-      RunResult result = RunBinary("/usr/bin/prlimit",
-                                   WithArguments({"--fsize=" + std::to_string(limit), PEX_BINARY,
-                                                  dir.File("in"), fs.File("out")}));
+      std::vector<std::string> words = {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit)};
+      for (const std::string& word : Starter(way.way)) words.push_back(word);
+      words.insert(words.end(), {PEX_BINARY, dir.File("in"), fs.File("out")});
+      RunResult result = RunBinary(words.front(), WithArguments({words.begin() + 1, words.end()}));
+      Unlock(fs);
       // The old file may be longer than the limit: only its growth counts.
       ExpectOldOrNew(fs, way.way, old, fresh, result, {}, where);
       // Or a write in place refused where no room can be made sure.
       if (result.status == 1 && result.errors.find("File too large") == std::string::npos) {
-        EXPECT_TRUE(InPlace(way.way)) << where << ": " << result.errors;
+        EXPECT_TRUE(InPlace(way.way) || way.way == Way::kInPlaceFromTmp)
+            << where << ": " << result.errors;
         EXPECT_NE(result.errors.find("Operation not supported"), std::string::npos) << where;
       }
       for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
