@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/converter/file_faults.h"
+#include "tests/converter/pex_transcript.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/mounted_file_system.h"
 #include "tests/support/subprocess.h"
@@ -276,6 +277,53 @@ TEST_P(FileSystemFaultTest, SizeLimitKeepsTheOldOutputOrWritesTheNew) {
       for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
     }
   }
+}
+
+// The dialogue writes by the same rules: the old output in place, on a disk
+// that fills up at many points, stays whole unless the new one is.
+TEST_P(FileSystemFaultTest, DialogueOnAFullDiskKeepsTheOldOutputOrWritesTheNew) {
+  const FileSystemKind& kind = GetParam();
+  MountedFileSystem fs(kind.type, kind.small);
+  if (!fs.refusal().empty()) GTEST_SKIP() << fs.refusal();
+  TempDir dir;
+  const std::string input = Repeated(kBoxes, kind.input);
+  dir.Write("in", input);
+  RunOptions dos;
+  dos.arguments = {"--dos", dir.File("in"), dir.File("out")};
+  ASSERT_EQ(RunBinary(PEX_BINARY, dos).status, 0);
+  const std::string fresh = dir.Read("out");
+  const std::string old = Repeated(std::string("old\r\n"), fresh.size() / 2);
+  const std::string prefix =
+      pex::Title() + pex::AskInput() + pex::AskOutput() + pex::Exists("out", "O") + pex::Working();
+  int kept = 0;
+  for (std::size_t room : {std::size_t{0}, fresh.size() / 2, fresh.size(), fresh.size() * 3 / 2,
+                           fresh.size() * 2, fresh.size() * 3}) {
+    const std::string where = std::string(kind.name) + ", " + std::to_string(room) + " bytes free";
+    std::string skip;
+    if (!LayOutOld(fs, Way::kInPlaceGrowing, old, skip)) GTEST_SKIP() << skip;
+    LeaveRoom(fs, "filler", room);
+    RunOptions options;
+    options.directory = fs.path();
+    options.input = dir.File("in") + "\nout\nO\n\n";
+    RunResult result = RunBinary(PEX_BINARY, options);
+    EXPECT_EQ(result.status, 0) << where << result.errors;
+    const std::string out = ReadFile(fs.File("out"));
+    if (out == old) {
+      ++kept;
+      const std::string cannot = pex::CannotWrite("out", "");
+      EXPECT_EQ(result.output.rfind(prefix + cannot.substr(0, cannot.find(": ") + 2), 0), 0u)
+          << where << ": " << result.output.substr(prefix.size());
+    } else {
+      EXPECT_TRUE(out == fresh) << where << ": neither old nor new, " << out.size() << " bytes";
+      EXPECT_EQ(result.output, prefix + pex::AskInput()) << where;
+    }
+    EXPECT_TRUE(ReadFile(fs.File("out.link")) == out) << where;
+    std::vector<std::string> names = Names(fs.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "out", "out.link"})) << where;
+    for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
+  }
+  EXPECT_GT(kept, 0) << "no run met a full disk";
 }
 
 // pex started on its own in a process group of its own.
