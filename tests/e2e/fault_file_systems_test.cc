@@ -5,73 +5,27 @@
 // unnamed files or fallocate; btrfs, which copies every block it writes),
 // each way of writing (a new file, a replacement by rename, a write in place
 // that grows or shrinks the file) against a full disk and a file size limit
-// at many points, and against SIGINT, SIGTERM and SIGKILL at random moments
-// of a 200 MiB conversion. Every run must leave the old file byte for byte or
-// the whole new one, say why it failed, and leave nothing behind (after
-// SIGKILL, what the manual says a kill that runs no code can leave).
-#include <dirent.h>
-#include <errno.h>
-#include <fcntl.h>
+// at many points, and the dialogue on a full disk; and against signals
+// (fault_file_system_kills_test.cc: of a 200 MiB conversion). Every run
+// must leave the old file byte for byte or the whole new one, say why it
+// failed, and leave nothing behind.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "tests/converter/file_faults.h"
 #include "tests/converter/pex_transcript.h"
 #include "tests/e2e/fault_texts.h"
+#include "tests/e2e/file_system_matrix.h"
 #include "tests/e2e/mounted_file_system.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {
 namespace {
-
-struct FileSystemKind {
-  const char* name;
-  const char* type;
-  std::size_t small;  // bytes of the file system that is filled up
-  std::size_t large;  // bytes that hold a 200 MiB conversion two times over, or
-                      // on btrfs its room for a write in place
-  // Bytes converted onto the full disk: on btrfs more than one write of pex
-  // takes, so that a copy on write can run out in the middle of the copy.
-  std::size_t input = 256 * 1024;
-};
-
-void PrintTo(const FileSystemKind& kind, std::ostream* out) { *out << kind.name; }
-
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-const FileSystemKind kFileSystems[] = {
-    {"Ext4", "ext4", 16 * kMiB, 640 * kMiB},
-    {"Ext2", "ext2", 16 * kMiB, 640 * kMiB},
-    {"Tmpfs", "tmpfs", 16 * kMiB, 640 * kMiB},
-    {"Vfat", "vfat", 16 * kMiB, 640 * kMiB},
-    {"Bindfs", "bindfs", 16 * kMiB, 640 * kMiB},
-    {"Btrfs", "btrfs", 128 * kMiB, 1024 * kMiB, 6 * kMiB},
-};
-
-std::string KindName(const ::testing::TestParamInfo<FileSystemKind>& kind) {
-  return kind.param.name;
-}
-
-// How the output stands before the run, which decides the way pex takes.
-enum class Way {
-  kNewFile,         // no output yet
-  kRename,          // an output of one link, replaced by rename
-  kInPlaceGrowing,  // an output with a second link, written in place, longer
-  kInPlaceCutting,  // the same, shorter
-  kInPlaceFromTmp,  // an output in a read-only directory, completed in TMPDIR or /tmp
-};
 
 struct WayCase {
   const char* name;
@@ -85,81 +39,6 @@ constexpr WayCase kWays[] = {
     {"in place, shorter", Way::kInPlaceCutting},
     {"in place, completed in /tmp", Way::kInPlaceFromTmp},
 };
-
-// The ways whose output has a second name, "out.link".
-bool InPlace(Way way) { return way == Way::kInPlaceGrowing || way == Way::kInPlaceCutting; }
-
-// The words that start pex for `way`: in a read-only directory, as a user
-// whom the permissions bind.
-std::vector<std::string> Starter(Way way) {
-  return way == Way::kInPlaceFromTmp ? PermissionsObeyedCommand() : std::vector<std::string>{};
-}
-
-// The names in `directory`, without "." and "..".
-std::vector<std::string> Names(const std::string& directory) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(directory.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  return names;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    std::fclose(file);
-  }
-  return bytes;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  if (FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
-}
-
-RunOptions WithArguments(std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
-// What pex's command line makes of `input`, on the test's own directory.
-std::string Converted(const std::string& input) {
-  TempDir dir;
-  dir.Write("in", input);
-  RunResult result = RunBinary(PEX_BINARY, WithArguments({dir.File("in"), dir.File("out")}));
-  EXPECT_EQ(result.status, 0) << result.errors;
-  return dir.Read("out");
-}
-
-// Lays out the output for `way` in `fs`: "out" (and its second name
-// "out.link") holding `old`; for kInPlaceFromTmp writable by all in a
-// read-only directory (until Unlock).
-bool LayOutOld(const MountedFileSystem& fs, Way way, const std::string& old, std::string& skip) {
-  if (way == Way::kNewFile) return true;
-  WriteFile(fs.File("out"), old);
-  if (way == Way::kInPlaceFromTmp) {
-    chmod(fs.File("out").c_str(), 0666);
-    chmod(fs.path().c_str(), 0555);
-  }
-  if (InPlace(way) && link(fs.File("out").c_str(), fs.File("out.link").c_str()) != 0) {
-    skip = std::string("no second link: ") + strerror(errno);
-    std::remove(fs.File("out").c_str());
-    return false;
-  }
-  return true;
-}
-
-void Unlock(const MountedFileSystem& fs) { chmod(fs.path().c_str(), 0755); }
 
 // Checks what a run that failed or succeeded left: the old output or the new
 // one, under every name, and no other file but `others`.
@@ -326,152 +205,7 @@ TEST_P(FileSystemFaultTest, DialogueOnAFullDiskKeepsTheOldOutputOrWritesTheNew) 
   EXPECT_GT(kept, 0) << "no run met a full disk";
 }
 
-// pex started on its own in a process group of its own.
-pid_t StartPex(const std::vector<std::string>& arguments) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(PEX_BINARY));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(PEX_BINARY, argv.data());
-    _exit(127);
-  }
-  if (pid > 0) setpgid(pid, pid);
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-// Whether the file at `path` is `size` bytes of `unit` repeated, read in
-// pieces, so that 200 MiB need no copy in memory. With `partly`: or fewer,
-// its first bytes those of `old` or the new ones (what a kill during the
-// last copy in place leaves, which writes a longer result's end first).
-bool HoldsRepeated(const std::string& path, const std::string& unit, std::size_t size, bool partly,
-                   std::size_t& length, const std::string& old = "") {
-  length = 0;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  const std::string block = Repeated(unit, kMiB);
-  const std::size_t period = block.size() / unit.size() * unit.size();
-  std::vector<char> buffer(period);
-  bool same = true;
-  std::size_t n;
-  while (same && (n = std::fread(buffer.data(), 1, period, file)) > 0) {
-    std::size_t from = 0;
-    if (partly && length == 0 && n >= old.size() &&
-        std::memcmp(buffer.data(), old.data(), old.size()) == 0) {
-      from = old.size();
-    }
-    same = std::memcmp(buffer.data() + from, block.data() + from, n - from) == 0;
-    length += n;
-  }
-  std::fclose(file);
-  return same && (length == size || (partly && length < size));
-}
-
-// SIGINT, SIGTERM and SIGKILL at random moments of a 200 MiB conversion, on
-// the rename way and the way in place.
-TEST_P(FileSystemFaultTest, KillAtARandomMomentLeavesTheOldOutputOrTheNew) {
-  const FileSystemKind& kind = GetParam();
-  MountedFileSystem fs(kind.type, kind.large);
-  if (!fs.refusal().empty()) GTEST_SKIP() << fs.refusal();
-  TempDir dir;
-  const std::string unit = Converted(kBoxes);
-  const std::size_t size = Repeated(kBoxes, 200 * kMiB).size() / kBoxes.size() * unit.size();
-  WriteFile(dir.File("in"), Repeated(kBoxes, 200 * kMiB));
-  const std::string old = "old\r\n";
-  std::random_device device;
-  const unsigned seed = device();
-  std::mt19937 random(seed);
-  std::cout << kind.name << ": seed " << seed << "\n";
-  for (Way way : {Way::kRename, Way::kInPlaceGrowing}) {
-    std::string skip;
-    if (!LayOutOld(fs, way, old, skip)) {
-      std::cout << kind.name << ": " << skip << "\n";
-      continue;
-    }
-    // One run to its end gives the new content and how long a run takes.
-    const auto start = std::chrono::steady_clock::now();
-    int status = WaitFor(StartPex({dir.File("in"), fs.File("out")}));
-    const auto took = std::chrono::steady_clock::now() - start;
-    std::size_t length = 0;
-    if (status != 0) {
-      // The way is refused on this file system, before anything changed.
-      EXPECT_EQ(ReadFile(fs.File("out")), old) << kind.name;
-      std::cout << kind.name << ", " << (way == Way::kRename ? "rename" : "in place")
-                << ": refused (status " << status << "), not killed\n";
-      for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
-      continue;
-    } else {
-      EXPECT_TRUE(HoldsRepeated(fs.File("out"), unit, size, false, length))
-          << kind.name << ": " << length << " bytes";
-    }
-    for (int signal_number : {SIGINT, SIGTERM, SIGKILL}) {
-      for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
-      LayOutOld(fs, way, old, skip);
-      const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
-                         std::uniform_real_distribution<double>(0.0, 1.1)(random);
-      const std::string where =
-          std::string(kind.name) + ", " + (way == Way::kRename ? "rename" : "in place") + ", " +
-          strsignal(signal_number) + " after " + std::to_string(delay.count() / 1000) + " ms";
-      pid_t pid = StartPex({dir.File("in"), fs.File("out")});
-      ASSERT_GT(pid, 0);
-      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(delay);
-      timespec pause{static_cast<time_t>(seconds.count()),
-                     static_cast<long>((delay - seconds).count() * 1000)};
-      while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-      }
-      kill(-pid, signal_number);
-      const int ended = WaitFor(pid);
-      // Or refused before any change: btrfs frees the blocks of the run
-      // before only as its transaction ends.
-      EXPECT_TRUE(ended == 0 || ended == 128 + signal_number ||
-                  (ended == 1 && ReadFile(fs.File("out")) == old))
-          << where << ": status " << ended;
-      const std::string out = fs.File("out");
-      const bool is_old = ReadFile(out) == old;
-      const bool is_new = !is_old && HoldsRepeated(out, unit, size, false, length);
-      // A kill that runs no code during the last copy in place can leave
-      // the file partly new, as with `>`.
-      const bool partly_new = !is_old && !is_new && InPlace(way) && signal_number == SIGKILL &&
-                              HoldsRepeated(out, unit, size, true, length, old);
-      EXPECT_TRUE(is_old || is_new || partly_new) << where << ": " << length << " bytes";
-      std::string left;
-      int hidden = 0;
-      for (const std::string& name : Names(fs.path())) {
-        if (name == "out" || name == "out.link") continue;
-        ++hidden;
-        struct stat st {};
-        stat(fs.File(name).c_str(), &st);
-        const bool complete = HoldsRepeated(fs.File(name), unit, size, false, length);
-        // What SIGKILL can leave: one hidden file, private unless complete.
-        EXPECT_EQ(signal_number, SIGKILL) << where << ": " << name << " left";
-        EXPECT_TRUE(complete || (st.st_mode & 0777) == 0600) << where << ": " << name;
-        left += " " + name + (complete ? " (complete)" : " (partial)");
-      }
-      EXPECT_LE(hidden, 1) << where << ":" << left;
-      std::cout << where << ": "
-                << (is_old   ? "old"
-                    : is_new ? "new"
-                             : "partly new")
-                << (left.empty() ? "" : ", left" + left) << "\n";
-    }
-    for (const std::string& name : Names(fs.path())) std::remove(fs.File(name).c_str());
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(FileSystems, FileSystemFaultTest, ::testing::ValuesIn(kFileSystems),
+INSTANTIATE_TEST_SUITE_P(FileSystems, FileSystemFaultTest, ::testing::ValuesIn(FileSystemKinds()),
                          KindName);
 
 }  // namespace
