@@ -12,7 +12,10 @@
 # with LF lines at most 2 times cat and faster than
 # `iconv -f UTF-8 -t ASCII//TRANSLIT` (the peer, which writes "?" for every
 # box drawing), and on the code page 437 text as fast as the dialogue, under
-# 8 MiB of peak memory.
+# 8 MiB of peak memory. Then the command line onto a new file, an old file
+# replaced by rename and one written in place (two links), beside dd bs=1M
+# into a new file and over an old one (flushed, as pex flushes an old file's
+# new content).
 #   bench/pex_bench.sh [rounds]     (default 5; the start-up pair runs 4 times as often)
 # Files: 256 MiB and 1 GiB of text with CR LF lines, a 256 MiB single line and
 # 256 MiB of UTF-8 text with LF lines.
@@ -120,7 +123,13 @@ run() {
   name=$1
   input=$2
   output=out.$name
-  rm -f "$output"
+  rm -f "$output" "$output.link"
+  # The ways of writing an old output: one link (replaced by rename), two
+  # (written in place); dd writes over it as `>` would.
+  case $name in
+    pex-rename | dd-over) head -c 1048576 text.txt >"$output" ;;
+    pex-inplace) head -c 1048576 text.txt >"$output" && ln "$output" "$output.link" ;;
+  esac
   sync
   start=$(now)
   case $name in
@@ -129,14 +138,18 @@ run() {
     cat) : | setsid -w /usr/bin/time -f %M -o rss cat "$input" >"$output" ;;
     tr) LC_ALL=C setsid -w /usr/bin/time -f %M -o rss tr "$set1" "$set2" <"$input" >"$output" ;;
     true) : | setsid -w /usr/bin/time -f %M -o rss /bin/true >/dev/null ;;
-    pex-cl) : | setsid -w /usr/bin/time -f %M -o rss "$pex" "$input" "$output" ;;
+    pex-cl | pex-rename | pex-inplace)
+      : | setsid -w /usr/bin/time -f %M -o rss "$pex" "$input" "$output" ;;
+    dd) : | setsid -w /usr/bin/time -f %M -o rss dd if="$input" of="$output" bs=1M status=none ;;
+    dd-over) : | setsid -w /usr/bin/time -f %M -o rss dd if="$input" of="$output" bs=1M \
+               conv=fsync status=none ;;
     iconv) : | setsid -w /usr/bin/time -f %M -o rss iconv -f UTF-8 -t ASCII//TRANSLIT "$input" \
              >"$output" ;;
   esac
   end=$(now)
   echo "$name $input $start $end $(tail -n 1 rss)" |
     awk '{ printf "%s %s %.4f %s\n", $1, $2, $4 - $3, $5 }' >> results
-  rm -f "$output"
+  rm -f "$output" "$output.link"
 }
 
 : > results
@@ -153,6 +166,7 @@ for round in $(seq "$rounds"); do
   done
   run pex-cl text.txt
   for name in pex-cl cat iconv; do run "$name" utf8.txt; done
+  for name in pex-rename pex-inplace dd dd-over; do run "$name" text.txt; done
 done
 
 # The converted text must be what the map and the line rules give: checked
@@ -233,6 +247,27 @@ awk '
     worst = rss["utf8.txt", "pex-cl"] > rss["text.txt", "pex-cl"] ? rss["utf8.txt", "pex-cl"] : rss["text.txt", "pex-cl"]
     printf "peak memory of the command line %d KiB (goal under 8192: %s); cat %d, iconv %d\n",
            worst, verdict(worst < 8192), rss["utf8.txt", "cat"], rss["utf8.txt", "iconv"]
+  }' results
+echo
+echo "pex in out onto each kind of output, 256 MiB of code page 437, beside dd bs=1M"
+awk '
+  function median(list, n,   i, j, t, a) {
+    split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  { key = $2 SUBSEP $1; times[key] = times[key] " " $3; count[key]++ }
+  END {
+    d = median(times["text.txt", "dd"], count["text.txt", "dd"])
+    o = median(times["text.txt", "dd-over"], count["text.txt", "dd-over"])
+    split("pex-cl pex-rename pex-inplace", ways, " ")
+    split("a new file|replaced by rename|written in place", names, "|")
+    for (w = 1; w <= 3; w++) {
+      t = median(times["text.txt", ways[w]], count["text.txt", ways[w]])
+      peer = w == 1 ? d : o
+      printf "  %-19s pex %.3f, %s %.3f: %.2fx\n", names[w], t,
+             w == 1 ? "dd into a new file" : "dd over the old one, conv=fsync", peer, t / peer
+    }
   }' results
 echo "every run (tool file seconds peak-KiB):"
 sed 's/^/  /' results

@@ -206,10 +206,16 @@ std::string VersionText(const std::string& program) {
                    "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-// The file a failure names: the operand as given.
-int FileFailure(CommandLineHost& host, const std::string& name, const Status& failure) {
+// The file a failure names: the operand as given. Standard output that
+// cannot be written ends the run as it ends every program.
+int FileFailure(CommandLineHost& host, const std::string& name, const Status& failure,
+                bool standard_output = false) {
   const Text& reason = failure.words();
   if (reason == host.reader_left && !host.reader_left.empty()) return kReaderLeftStatus;
+  if (standard_output) {
+    host.report(host.program + ": cannot write standard output: " + reason);
+    return kStandardOutputFailedStatus;
+  }
   host.report(host.program + ": " + name + ": " + reason);
   return 1;
 }
@@ -251,13 +257,16 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   for (;;) {
     Result<std::unique_ptr<OutputFile>> created =
         host.files.CreatePath(output_path, kStreamBufferSize);
-    if (!created.ok()) return FileFailure(host, output_name, created.status());
+    if (!created.ok()) {
+      return FileFailure(host, output_name, created.status(), output_name == kStandardName);
+    }
     std::unique_ptr<OutputFile> output = std::move(created).value();
     bool not_utf8 = false;
     ConversionResult result = ConvertText(*input, *output, choice, whole ? &not_utf8 : nullptr);
     if (!result.ok()) {
       bool input_failed = result.failure == ConversionResult::Failure::kInput;
-      return FileFailure(host, input_failed ? input_name : output_name, result.status);
+      if (input_failed) return FileFailure(host, input_name, result.status);
+      return FileFailure(host, output_name, result.status, output_name == kStandardName);
     }
     if (!not_utf8) return 0;
     // Past the first 64 KiB the file turned out not to be UTF-8: all of it is

@@ -17,9 +17,10 @@
 //                    lone LF and TAB as "^"
 //   --help, --version
 //
-// Exit status: 0 done; 1 an input that cannot be read or an output that cannot
-// be written, with one line "pex: NAME: reason" (the output is then left as
-// it was); 2 a wrong command line, with the problem and a usage line.
+// Exit status: 0 done; 1 an input that cannot be read or an output file that
+// cannot be written, with one line "pex: NAME: reason" (the output is then
+// left as it was); 2 a wrong command line, with the problem and a usage line;
+// 74 a standard output ("-", or no OUTPUT) that cannot be written.
 #ifndef MORVENIX_CONVERTER_COMMAND_LINE_H_
 #define MORVENIX_CONVERTER_COMMAND_LINE_H_
 
@@ -48,9 +49,11 @@ struct CommandLineHost {
   Text reader_left;
 };
 
-// The status when the reader of the output left: that of a standard output
-// that could not be written (console.h), without a message.
-inline constexpr int kReaderLeftStatus = 74;
+// The status of a standard output that could not be written (console.h),
+// with one line "pex: cannot write standard output: reason"; and that of an
+// output whose reader left, without a message.
+inline constexpr int kStandardOutputFailedStatus = 74;
+inline constexpr int kReaderLeftStatus = kStandardOutputFailedStatus;
 
 // Runs pex on its arguments (those after the program's name, at least one)
 // and gives the exit status.

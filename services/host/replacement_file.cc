@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "services/file_names.h"
 #include "services/host/extended_attributes.h"
+#include "services/host/in_place_write.h"
 #include "services/host/stream_file.h"
 #include "services/host/unfinished_file.h"
 
@@ -30,14 +32,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Files whose content the kernel makes: no new file can stand for them.
-bool KernelFile(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return true;
-  return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC || fs.f_type == DEBUGFS_MAGIC ||
-         fs.f_type == CGROUP2_SUPER_MAGIC;
-}
-
 bool MountRoot(int fd) {
   struct statx sx {};
   if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx) != 0) return true;
@@ -45,12 +39,17 @@ bool MountRoot(int fd) {
          (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
-// Where content is completed when it cannot be beside its target.
-std::string TemporaryDirectory() {
+// Where content is completed when it cannot be beside its target: TMPDIR
+// where it is set, and /tmp, in that order.
+std::vector<std::string> TemporaryDirectories() {
+  std::vector<std::string> directories;
   const char* tmpdir = std::getenv("TMPDIR");
-  std::string directory = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-  if (directory.back() != '/') directory += '/';
-  return directory;
+  if (tmpdir != nullptr && *tmpdir != '\0') {
+    directories.emplace_back(tmpdir);
+    if (directories.back().back() != '/') directories.back() += '/';
+  }
+  if (directories.empty() || directories.back() != "/tmp/") directories.emplace_back("/tmp/");
+  return directories;
 }
 
 }  // namespace
@@ -86,10 +85,10 @@ Status ReplacementFile::Begin(const std::string& path) {
       way_ = Way::kNewFile;
       directory_.Reset(open(DirectoryOf(path_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
       if (!directory_.valid()) return Fail(HostError::Last());
-      // Made by the same rules as `>` would make it; named in Commit.
-      const bool named = kind_ == NewFileKind::kPrivateName;
-      HostError error = MakeNewFile(directory_.get(), std::string(SplitName(path_).directory),
-                                    named ? 0600 : 0666, true);
+      // An unnamed file is made by the same rules as `>` would make it;
+      // either kind gets its name in Commit.
+      HostError error =
+          MakeNewFile(directory_.get(), std::string(SplitName(path_).directory), 0666, true);
       return error.failed() ? Fail(error) : Status();
     }
     case OutputTarget::Kind::kRegular:
@@ -121,6 +120,8 @@ HostError ReplacementFile::MakeNewFile(int directory, const std::string& prefix,
       return HostError::Last();
     }
   }
+  // A file with a name is private whatever its use: what a kill that runs
+  // no code leaves of it is readable by its owner only.
   unsigned long seed = HiddenNameSeed();
   std::string_view base = SplitName(path_).last;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -128,7 +129,7 @@ HostError ReplacementFile::MakeNewFile(int directory, const std::string& prefix,
     // Watched before it exists, so that no signal finds it unwatched.
     if (!unfinished_file::Watch(prefix + name)) return HostError{ENAMETOOLONG};
     fd_.Reset(
-        openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd_.valid()) {
       temporary_ = prefix + name;
       return HostError{};
@@ -191,20 +192,26 @@ bool ReplacementFile::PassOnAttributes() {
 Status ReplacementFile::BeginCompleted() {
   staged_ = true;
   if (fd_.valid()) return Status();
-  // Beside the target where its directory takes a new file, else in TMPDIR.
+  // Beside the target where its directory takes a new file, else in TMPDIR,
+  // else in /tmp.
   HostError error;
-  const std::string beside(SplitName(path_).directory);
-  for (const std::string& prefix : {beside, TemporaryDirectory()}) {
-    FileDescriptor directory(
-        open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!directory.valid()) {
-      error = HostError::Last();
-      continue;
-    }
-    error = MakeNewFile(directory.get(), prefix, 0600, false);
+  std::string last_tried;
+  std::vector<std::string> prefixes = TemporaryDirectories();
+  prefixes.insert(prefixes.begin(), std::string(SplitName(path_).directory));
+  for (const std::string& prefix : prefixes) {
+    last_tried = prefix.empty() ? "." : prefix;
+    FileDescriptor directory(open(last_tried.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    error =
+        directory.valid() ? MakeNewFile(directory.get(), prefix, 0600, false) : HostError::Last();
     if (!error.failed()) return Status();
   }
-  return Fail(error);
+  // The output itself could be written: what stopped it is that no private
+  // file could be made anywhere, which the words say.
+  (void)Fail(error);
+  if (last_tried.size() > 1 && last_tried.back() == '/') last_tried.pop_back();
+  return Status::Failure(
+      Text("no private file can be made (" + last_tried + ": ") + error.Words() + Text(")"),
+      error.code);
 }
 
 Status ReplacementFile::Reserve(std::size_t bytes) {
@@ -254,8 +261,11 @@ HostError ReplacementFile::NameNewFile() {
         way_ == Way::kNewFile
             ? renameat2(directory, hidden.c_str(), directory, last.c_str(), RENAME_NOREPLACE)
             : renameat(directory, hidden.c_str(), directory, last.c_str());
-    if (renamed != 0 && way_ == Way::kNewFile && errno == EINVAL) {
-      renamed = renameat(directory, hidden.c_str(), directory, last.c_str());
+    // Where the file system refuses a rename that never replaces, a link
+    // takes the name instead, which never replaces either; else it fails.
+    if (renamed != 0 && way_ == Way::kNewFile && (errno == EINVAL || errno == ENOSYS)) {
+      renamed = linkat(directory, hidden.c_str(), directory, last.c_str(), 0);
+      if (renamed == 0) unlinkat(directory, hidden.c_str(), 0);
     }
     if (renamed != 0) return HostError::Last();
     temporary_.clear();
@@ -290,37 +300,9 @@ HostError ReplacementFile::NameNewFile() {
 }
 
 HostError ReplacementFile::WriteCompleted(bool whole_file) {
-  const int out = target_.fd.get();
-  // The space first: a full disk is found before the old content is touched.
-  if (whole_file && written_ > 0 &&
-      fallocate(out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(written_)) != 0 &&
-      errno == ENOSPC) {
-    return HostError{ENOSPC};
-  }
-  for (std::size_t at = 0; at < written_;) {
-    ssize_t n = pread(fd_.get(), buffer_.data(), std::min(buffer_.size(), written_ - at),
-                      static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? HostError::Last() : HostError{EIO};
-    if (HostError error =
-            WriteAll(out, std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
-        error.failed()) {
-      return error;
-    }
-    at += static_cast<std::size_t>(n);
-  }
-  if (!whole_file) return HostError{};
-  struct stat st {};
-  if (fstat(out, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::size_t>(st.st_size) > written_ &&
-      ftruncate(out, static_cast<off_t>(written_)) != 0) {
-    return HostError::Last();
-  }
-  // Old content was at stake: it reaches the disk now, where it can.
-  if (fsync(out) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
-    return HostError::Last();
-  }
-  return HostError{};
+  const CopyBuffer buffer{buffer_.data(), buffer_.size()};
+  if (whole_file) return OverwriteWith(target_.fd.get(), fd_.get(), written_, buffer);
+  return CopyContent(fd_.get(), target_.fd.get(), 0, written_, buffer, false);
 }
 
 Status ReplacementFile::CommitInPlace() {

@@ -101,11 +101,12 @@ enum class NewFileKind {
 // - Every other regular file (other links, another owner or group, a sticky
 //   or read-only directory, a mount point, proc and sys files, a name that
 //   is a symbolic link) is written in place: the whole content is completed
-//   in an unnamed or private file first (beside it, else in TMPDIR), and
-//   Commit sets the space aside in the target, writes the content through
-//   the descriptor that `>` opened and cuts the file to its length. The file
-//   keeps its links, owner, group and flags; the kernel clears set-ID bits
-//   and file capabilities as on any write.
+//   in an unnamed or private file first (beside it, else in TMPDIR, else in
+//   /tmp), and Commit makes the room for it sure in the target, writes the
+//   content through the descriptor that `>` opened and cuts the file to its
+//   length (in_place_write.h). The file keeps its links, owner, group and
+//   flags; the kernel clears set-ID bits and file capabilities as on any
+//   write, or as the cut of an empty result does.
 // - Where a descriptor or device is the file being read, its content is
 //   completed first too, so that the program never reads its own output.
 // A failure at any point before Commit's writes leaves an existing target as
@@ -151,8 +152,9 @@ class ReplacementFile : public OutputFile {
 
  private:
   // Makes the new file in the directory `directory` (an O_PATH descriptor)
-  // whose path is `prefix` (empty, or ending in "/"), unnamed where offered
-  // and `nameable` is false or the unnamed file can be named later.
+  // whose path is `prefix` (empty, or ending in "/"): unnamed, of `mode`
+  // less the umask, where offered and `nameable` is false or the unnamed
+  // file can be named later; else under a hidden name of mode 0600.
   HostError MakeNewFile(int directory, const std::string& prefix, mode_t mode, bool nameable);
   // Makes the new file beside the old one and gives it all the old one has;
   // false where the result would not equal writing in place.

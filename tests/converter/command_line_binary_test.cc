@@ -358,14 +358,34 @@ TEST(PexCommandLineBinaryTest, RefusedFilesAndFailedWritesKeepTheOldOutput) {
   EXPECT_EQ(dir.Snapshot().size(), 5u) << "no unfinished file left";
 }
 
-// A failed write keeps the old output whole, and says so in one line.
-TEST(PexCommandLineBinaryTest, FullDiskKeepsTheOldOutput) {
+// A failed write says so in one line: status 1 for an output file by its
+// name, 74 for standard output, as for every program.
+TEST(PexCommandLineBinaryTest, FullDeviceEndsWithItsStatus) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  struct Device {
+    const char* command;  // run by the shell in the test's directory
+    int status;
+    const char* errors;
+  };
+  const Device cases[] = {
+      {"\"$0\" in.txt /dev/full", 1, "pex: /dev/full: No space left on device\n"},
+      {"\"$0\" in.txt - > /dev/full", 74,
+       "pex: cannot write standard output: No space left on device\n"},
+      {"\"$0\" in.txt > /dev/full", 74,
+       "pex: cannot write standard output: No space left on device\n"},
+      {"\"$0\" - - < in.txt > /dev/full", 74,
+       "pex: cannot write standard output: No space left on device\n"},
+  };
   TempDir dir;
   dir.Write("in.txt", kUtf8Box);
-  RunResult result = RunCommandLine(dir, {"in.txt", "/dev/full"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.errors, "pex: /dev/full: No space left on device\n");
+  for (const Device& c : cases) {
+    RunResult result = RunBinary("/bin/sh", {.arguments = {"-c", c.command, PEX_BINARY},
+                                             .environment = {},
+                                             .input = "",
+                                             .directory = dir.path()});
+    EXPECT_EQ(result.status, c.status) << c.command;
+    EXPECT_EQ(result.errors, c.errors) << c.command;
+  }
 }
 
 }  // namespace
