@@ -2,11 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Installs the suite from a build tree and checks what a user gets.
 #
-#   install_test.sh prefix     cmake --install into a temporary prefix; the
-#                              manual pages read without a warning, the
-#                              completions are where each shell looks, the
-#                              programs run from there, and the build's own
-#                              manifest lists exactly what was installed.
+#   install_test.sh prefix     cmake --install into a temporary prefix,
+#                              staged with DESTDIR; the manual pages read
+#                              without a warning, the completions are where
+#                              each shell looks, the programs run from there,
+#                              no Debian changelog or copyright file is
+#                              installed, nothing lands outside the stage, and
+#                              the build's own manifest lists exactly what was
+#                              installed. In the Debian layout the install
+#                              holds the files of cpack's package.
 #   install_test.sh uninstall  cmake --install, then a package build, then
 #                              cmake_uninstall.cmake: exactly the installed
 #                              copy goes, the package build and a file of
@@ -42,7 +46,8 @@
 # MORVENIX_PROGRAMS (the installed names of vor, pex and colors),
 # MORVENIX_DEB_PROGRAMS (their names in the package's /usr/bin),
 # MORVENIX_PLAIN_LAYOUT (1 where the package has the plain names in its own
-# folder), MORVENIX_LINTIAN (1 for a build that a distribution would ship),
+# folder), MORVENIX_DEBIAN_LAYOUT (1 where cmake --install installs the
+# package's files), MORVENIX_LINTIAN (1 for a build that a distribution would ship),
 # MORVENIX_HARDENED (1 where the build adds the hardening), CMAKE_COMMAND,
 # CPACK_COMMAND, MORVENIX_CXX, MORVENIX_GENERATOR. Status 77 means the test
 # was skipped.
@@ -267,11 +272,41 @@ dpkg_waiting() {
   done
 }
 
-# cmake --install from the build tree into PREFIX.
+# cmake --install from the build tree into PREFIX, staged under `stage`
+# (DESTDIR), so that a folder the build was given as an absolute path (a
+# packager's -DMORVENIX_ZSH_COMPLETION_DIR=/usr/share/zsh/vendor-completions)
+# lands in the stage too, never in this machine's.
+stage=$work/stage
 install_into() {
-  "${CMAKE_COMMAND:-cmake}" --install "$build_dir" --prefix "$1" >"$work/install.log" 2>&1 ||
+  DESTDIR=$stage "${CMAKE_COMMAND:-cmake}" --install "$build_dir" --prefix "$1" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed:
 $(cat "$work/install.log")"
+}
+# staged DIR: where an install folder, absolute or under the prefix, lies in
+# the stage.
+staged() {
+  case $1 in
+    /*) printf '%s' "$stage$1" ;;
+    *) printf '%s' "$stage$prefix/$1" ;;
+  esac
+}
+
+# The files of the Debian package below its root, sorted (with ./), the
+# documentation and the lintian overrides left out.
+package_programs_files() {
+  for p in $deb_programs; do
+    echo "./usr/bin/$p"
+    echo "./usr/share/man/man1/$p.1.gz"
+    echo "./usr/share/bash-completion/completions/$p"
+    echo "./usr/share/zsh/vendor-completions/_$p"
+    echo "./usr/share/fish/vendor_completions.d/$p.fish"
+  done
+  if [ "$plain_layout" = 1 ]; then
+    for p in vor pex colors; do
+      echo ".$private/bin/$p"
+      echo ".$private/share/man/man1/$p.1.gz"
+    done
+  fi
 }
 
 manifest=$build_dir/morvenix_install_manifest.txt
@@ -282,17 +317,42 @@ case $mode in
     need groff
     prefix=$work/prefix
     install_into "$prefix"
-    for p in $programs; do
-      check_page "$prefix/${MORVENIX_MANDIR:?}/man1/$p.1.gz"
-    done
-    check_completions "$prefix/$datadir" "$prefix/${MORVENIX_ZSHDIR:?}" "$programs"
-    check_docs "$prefix/${MORVENIX_DOCDIR:?}"
-    run_programs "$prefix/${MORVENIX_BINDIR:?}"
-    # Nothing of the package's layout: only the names asked for.
-    [ ! -e "$prefix/lib/$package" ] || fail "cmake --install made $prefix/lib/$package"
-    # What the uninstall recipe removes again: exactly the installed files.
+    if [ "${MORVENIX_DEBIAN_LAYOUT:-0}" = 1 ]; then
+      # The package's files, from the same rules as cpack's package.
+      (cd "$stage$prefix" && find . ! -type d | sort) >"$work/installed"
+      package_programs_files | sed "s,^\./usr/,./," | sort | diff - "$work/installed" >&2 ||
+        fail "cmake --install in the Debian layout does not install the package's files"
+      for p in $deb_programs; do
+        check_page "$stage$prefix/share/man/man1/$p.1.gz"
+      done
+      check_completions "$stage$prefix/share" "$stage$prefix/share/zsh/vendor-completions" "$deb_programs"
+      (vor=mx-vor pex=mx-pex colors=mx-colors programs=$deb_programs && run_programs "$stage$prefix/bin")
+      if [ "$plain_layout" = 1 ]; then
+        (vor=vor pex=pex colors=colors programs="vor pex colors" && run_programs "$stage$prefix/lib/$package/bin")
+      fi
+    else
+      for p in $programs; do
+        check_page "$(staged "${MORVENIX_MANDIR:?}")/man1/$p.1.gz"
+      done
+      check_completions "$(staged "$datadir")" "$(staged "${MORVENIX_ZSHDIR:?}")" "$programs"
+      # The licence and the news as they are.
+      for f in LICENSE NEWS.md; do
+        cmp -s "${MORVENIX_SOURCE_DIR:?}/$f" "$(staged "${MORVENIX_DOCDIR:?}")/$f" ||
+          fail "cmake --install did not put $f into $MORVENIX_DOCDIR"
+      done
+      run_programs "$(staged "${MORVENIX_BINDIR:?}")"
+      # Nothing of the package's layout: only the names asked for.
+      [ ! -e "$stage$prefix/lib/$package" ] || fail "cmake --install made $prefix/lib/$package"
+    fi
+    # The Debian changelog and copyright file are the packaging's to write.
+    debian_docs=$(find "$stage" -name copyright -o -name 'changelog*')
+    [ -z "$debian_docs" ] || fail "cmake --install installed a distribution's documents: $debian_docs"
+    # What the uninstall recipe removes again: exactly the installed files,
+    # all of them in the stage.
     [ -f "$manifest" ] || fail "cmake --install wrote no $manifest"
-    find "$prefix" ! -type d | sort >"$work/installed"
+    outside=$(grep -v "^$stage/" "$manifest") || true
+    [ -z "$outside" ] || fail "cmake --install wrote outside DESTDIR: $outside"
+    find "$stage" ! -type d | sort >"$work/installed"
     sort "$manifest" | diff - "$work/installed" >&2 ||
       fail "$manifest does not list exactly the installed files"
     ;;
@@ -301,15 +361,15 @@ case $mode in
     # The README's order: install, then make the package; the package's
     # install must not take the place of the listed copy.
     prefix=$work/prefix
-    mkdir -p "$prefix/bin"
-    echo "someone else's" >"$prefix/bin/other"
+    mkdir -p "$stage$prefix/bin"
+    echo "someone else's" >"$stage$prefix/bin/other"
     install_into "$prefix"
     make_package
     "${CMAKE_COMMAND:-cmake}" -P "$build_dir/cmake_uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
       fail "cmake_uninstall.cmake failed:
 $(cat "$work/uninstall.log")"
-    left=$(find "$prefix" ! -type d | sort)
-    [ "$left" = "$prefix/bin/other" ] || fail "after the uninstall the prefix holds
+    left=$(find "$stage" ! -type d | sort)
+    [ "$left" = "$stage$prefix/bin/other" ] || fail "after the uninstall the stage holds
 $left"
     [ ! -e "$manifest" ] || fail "the uninstall left its manifest behind"
     [ -f "$deb" ] || fail "the uninstall took the package away"
@@ -355,19 +415,7 @@ $(cat "$work/uninstall.log")"
     dpkg-deb --contents "$deb" >"$work/contents"
     files=$(awk '$1 !~ /^d/ { print $6 }' "$work/contents" | sort)
     expected=$(
-      for p in $deb_programs; do
-        echo "./usr/bin/$p"
-        echo "./usr/share/man/man1/$p.1.gz"
-        echo "./usr/share/bash-completion/completions/$p"
-        echo "./usr/share/zsh/vendor-completions/_$p"
-        echo "./usr/share/fish/vendor_completions.d/$p.fish"
-      done
-      if [ "$plain_layout" = 1 ]; then
-        for p in vor pex colors; do
-          echo ".$private/bin/$p"
-          echo ".$private/share/man/man1/$p.1.gz"
-        done
-      fi
+      package_programs_files
       echo "./usr/share/doc/$package/changelog.gz"
       echo "./usr/share/doc/$package/copyright"
       echo "./usr/share/lintian/overrides/$package"
@@ -530,16 +578,16 @@ $(cat "$work/configure.log")"
     grep -q "hwy.*0\.17" "$work/configure.log" || fail "configuring with Highway 0.17 said:
 $(cat "$work/configure.log")"
     # A CMAKE_INSTALL_DOCDIR of the packager's own is where the licence and
-    # changelog go; the package keeps Debian's place for them.
+    # the news go; the package keeps Debian's place for its copyright file.
     configure docdir -DCMAKE_INSTALL_DOCDIR=share/doc/elsewhere ||
       fail "configuring with CMAKE_INSTALL_DOCDIR failed:
 $(cat "$work/configure.log")"
     # The install script names, for each component, the folders files go to.
-    awk '/CMAKE_INSTALL_COMPONENT STREQUAL "deb"\)/ { c = "deb" } /STREQUAL "Unspecified"/ { c = "default" }
-      /file\(INSTALL DESTINATION/ { d = $0 } /\/copyright"/ { print c, d }' \
+    awk '/CMAKE_INSTALL_COMPONENT STREQUAL "deb-docs"\)/ { c = "deb" } /STREQUAL "Unspecified"/ { c = "default" }
+      /file\(INSTALL DESTINATION/ { d = $0 } /\/(copyright|LICENSE)"/ { print c, d }' \
       "$work/docdir/cmake_install.cmake" >"$work/copyright-places"
     grep -q '^default .*/share/doc/elsewhere"' "$work/copyright-places" ||
-      fail "cmake --install does not put the copyright file into CMAKE_INSTALL_DOCDIR:
+      fail "cmake --install does not put the licence into CMAKE_INSTALL_DOCDIR:
 $(cat "$work/copyright-places")"
     grep -q "^deb .*/share/doc/$package\"" "$work/copyright-places" ||
       fail "the package does not keep its copyright file in /usr/share/doc/$package:
