@@ -39,18 +39,30 @@ awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, ""); print; next }
 
 # What such a machine holds: the installed packages that build-essential,
 # the Essential ones and the Build-Depends reach through Depends and
-# Pre-Depends (an alternative counts where it is installed).
-dpkg-query -W -f='${Package}\t${Essential}\t${Depends}, ${Pre-Depends}\n' >"$work/installed"
+# Pre-Depends (an alternative counts where it is installed, a virtual
+# package such as debhelper-compat where one provides it).
+dpkg-query -W -f='${Package}\t${Essential}\t${Depends}, ${Pre-Depends}\t${Provides}\n' >"$work/installed"
 {
   echo build-essential
   cat "$work/build-depends"
 } >"$work/roots"
 awk -F '\t' 'NR == FNR { root[$1] = 1; next }
-  { essential[$1] = ($2 == "yes"); depends[$1] = $3 }
+  { essential[$1] = ($2 == "yes"); depends[$1] = $3
+    count = split($4, provided, /,/)
+    for (j = 1; j <= count; j++) {
+      v = provided[j]
+      gsub(/\([^)]*\)/, "", v); gsub(/[ \t]/, "", v)
+      if (v != "") providers[v] = providers[v] " " $1
+    }
+  }
   END {
     for (p in essential) if (essential[p]) root[p] = 1
     n = 0
-    for (p in root) queue[n++] = p
+    for (p in root) {
+      queue[n++] = p
+      m = split(providers[p], names, / /)
+      for (k = 1; k <= m; k++) if (names[k] != "") queue[n++] = names[k]
+    }
     for (i = 0; i < n; i++) {
       p = queue[i]
       if (seen[p]++) continue
@@ -60,6 +72,10 @@ awk -F '\t' 'NR == FNR { root[$1] = 1; next }
         d = list[j]
         gsub(/\([^)]*\)/, "", d); gsub(/[ \t]/, "", d); sub(/:.*/, "", d)
         if (d != "" && (d in depends) && !(d in seen)) queue[n++] = d
+        if (d in providers) {
+          m = split(providers[d], names, / /)
+          for (k = 1; k <= m; k++) if (names[k] != "" && !(names[k] in seen)) queue[n++] = names[k]
+        }
       }
     }
   }' "$work/roots" "$work/installed" | sort -u >"$work/reached"
