@@ -524,8 +524,8 @@ $left"
     # holds what is committed and nothing else.
     command -v git >/dev/null 2>&1 || skip "git is missing"
     source_dir=${MORVENIX_SOURCE_DIR:?}
-    git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-      skip "the source tree is not a git checkout"
+    [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] ||
+      skip "the source tree is not a git checkout of its own"
     git clone -q --no-hardlinks "$source_dir" "$work/clone" 2>"$work/git.log" ||
       fail "git clone failed: $(cat "$work/git.log")"
     clone=$work/clone

@@ -1,11 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# tools/spdx on a small tree of its own: each kind of source file gets the
-# line in its comment syntax and at its place, other files are left alone, a
-# second run changes nothing, --check tells a tree with a file lacking the
-# line from one without, and what builds write (build trees of any name,
-# a Debian package build's folders under debian/) is left alone, while the
-# packaging's own scripts are not.
+# tools/spdx on a small tree of its own, which lies in another checkout:
+# each kind of source file gets the line in its comment syntax and at its
+# place, other files are left alone, a second run changes nothing, --check
+# tells a tree with a file lacking the line from one without, and what
+# builds write (build trees of any name, a Debian package build's folders
+# under debian/) is left alone, while the packaging's own scripts are not.
 #   spdx_test.sh SOURCE-DIR
 set -eu
 source_dir=${1:?usage: spdx_test.sh source-dir}
@@ -18,6 +18,11 @@ fail() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvenix-spdx.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 tree=$work/tree
+# The tree is no checkout, but lies in one (as a release archive unpacked in
+# a build folder of a clone does): its files are found all the same.
+if command -v git >/dev/null 2>&1; then
+  git init -q "$work"
+fi
 mkdir -p "$tree/tools" "$tree/lib" "$tree/man"
 cp "$source_dir/tools/spdx" "$tree/tools/spdx"
 printf '// Adds.\nint Add();\n' >"$tree/lib/add.h"
