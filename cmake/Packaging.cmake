@@ -166,8 +166,9 @@ endfunction()
 # autoloads _NAME from its fpath (site-functions for a local install, Debian's
 # vendor-completions for the package), fish loads NAME.fish from
 # vendor_completions.d.
-# morvenix_completions(NAMES ZSH-DIR INSTALL-ARGS...), NAMES as "vor=mx-vor;...".
-function(morvenix_completions names zsh_dir)
+# morvenix_completions(NAMES DATA-DIR ZSH-DIR INSTALL-ARGS...), NAMES as
+# "vor=mx-vor;...", bash's and fish's folders under DATA-DIR.
+function(morvenix_completions names data_dir zsh_dir)
   foreach(rename IN LISTS names)
     string(REGEX MATCH "^([^=]+)=(.+)$" pair "${rename}")
     set(program "${CMAKE_MATCH_1}")
@@ -176,13 +177,13 @@ function(morvenix_completions names zsh_dir)
       set(source ${PROJECT_SOURCE_DIR}/completions/${program}.${shell})
       if(shell STREQUAL "bash")
         set(file ${name})
-        set(destination ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+        set(destination ${data_dir}/bash-completion/completions)
       elseif(shell STREQUAL "zsh")
         set(file _${name})
         set(destination ${zsh_dir})
       else()
         set(file ${name}.fish)
-        set(destination ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+        set(destination ${data_dir}/fish/vendor_completions.d)
       endif()
       set(output ${morvenix_generated}/completions/${shell}/${file})
       if(NOT TARGET morvenix_completion_${shell}_${name})
@@ -207,10 +208,10 @@ set(MORVENIX_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions 
     "Where cmake --install puts the zsh completion (a folder on zsh's fpath)")
 if(NOT MORVENIX_DEBIAN_LAYOUT)
   morvenix_pages(installed "${morvenix_renames}" ${CMAKE_INSTALL_MANDIR})
-  morvenix_completions("${morvenix_renames}" ${MORVENIX_ZSH_COMPLETION_DIR})
+  morvenix_completions("${morvenix_renames}" ${CMAKE_INSTALL_DATAROOTDIR} ${MORVENIX_ZSH_COMPLETION_DIR})
 endif()
 morvenix_pages(deb "${morvenix_deb_renames}" share/man ${morvenix_deb_install})
-morvenix_completions("${morvenix_deb_renames}" share/zsh/vendor-completions ${morvenix_deb_install})
+morvenix_completions("${morvenix_deb_renames}" share share/zsh/vendor-completions ${morvenix_deb_install})
 if(morvenix_plain_layout)
   # The plain pages beside the plain names, in the folder that man finds
   # from the PATH (bin/../share/man).
@@ -219,6 +220,11 @@ if(morvenix_plain_layout)
     list(APPEND plain "${program}=${program}")
   endforeach()
   morvenix_pages(plain "${plain}" ${morvenix_private_dir}/share/man ${morvenix_deb_install})
+  # Their completions too, in the same tree: bash and fish find them where
+  # XDG_DATA_DIRS names the folder's share, zsh where fpath names its zsh
+  # folder.
+  morvenix_completions("${plain}" ${morvenix_private_dir}/share
+                       ${morvenix_private_dir}/share/zsh/vendor-completions ${morvenix_deb_install})
 endif()
 
 # The licence and NEWS.md as they are for cmake --install; for cpack's

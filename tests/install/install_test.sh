@@ -305,6 +305,9 @@ package_programs_files() {
     for p in vor pex colors; do
       echo ".$private/bin/$p"
       echo ".$private/share/man/man1/$p.1.gz"
+      echo ".$private/share/bash-completion/completions/$p"
+      echo ".$private/share/zsh/vendor-completions/_$p"
+      echo ".$private/share/fish/vendor_completions.d/$p.fish"
     done
   fi
 }
@@ -455,6 +458,9 @@ $expected"
         fail "mx-vor.1 does not say how to put the plain names first on the PATH"
     fi
     check_completions "$root/usr/share" "$root/usr/share/zsh/vendor-completions" "$deb_programs"
+    if [ "$plain_layout" = 1 ]; then
+      check_completions "$root$private/share" "$root$private/share/zsh/vendor-completions" "vor pex colors"
+    fi
     check_docs "$root/usr/share/doc/$package"
     # Every override says why, in a comment above it or above its group
     # (groups end at an empty line).
