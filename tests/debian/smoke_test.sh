@@ -16,4 +16,6 @@ DESTDIR=$work/root "${CMAKE_COMMAND:-cmake}" --install "$build_dir" --component 
   echo "FAIL: installing the Debian layout failed: $(cat "$work/install.log")" >&2
   exit 1
 }
-PATH=$work/root/usr/bin:$PATH TMPDIR=$work sh "$source_dir/debian/tests/smoke"
+# A sanitizer build's programs run under faketime's preload too.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" PATH=$work/root/usr/bin:$PATH TMPDIR=$work \
+  sh "$source_dir/debian/tests/smoke"

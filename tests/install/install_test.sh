@@ -30,8 +30,9 @@
 #                              the configuration with a message;
 #                              CMAKE_INSTALL_DOCDIR is where the documents go.
 #   install_test.sh flags      a build with dpkg-buildflags' flags gets them on
-#                              every compile and link line unchanged; this
-#                              build has the stack protector.
+#                              every compile and link line unchanged, and
+#                              gives the same vor in two folders; this build
+#                              has the stack protector.
 #   install_test.sh dpkg       the package is installed with dpkg -i next to
 #                              packages that own /usr/bin/pex and
 #                              /usr/games/vor, both sets of programs run,
@@ -610,12 +611,16 @@ $(cat "$work/copyright-places")"
     cxxflags=$(printf '%s' "$cxxflags" | sed 's/-D_FORTIFY_SOURCE=2/-D_FORTIFY_SOURCE=3/')
     case $cxxflags in *-D_FORTIFY_SOURCE=3*) ;; *) cxxflags="$cxxflags -D_FORTIFY_SOURCE=3" ;; esac
     ldflags="$(dpkg-buildflags --get LDFLAGS)"
-    tree=$work/build
-    CXXFLAGS=$cxxflags LDFLAGS=$ldflags "${CMAKE_COMMAND:-cmake}" -S "${MORVENIX_SOURCE_DIR:?}" -B "$tree" \
-      -G "${MORVENIX_GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-      ${MORVENIX_CXX:+-DCMAKE_CXX_COMPILER="$MORVENIX_CXX"} >"$work/configure.log" 2>&1 ||
-      fail "configuring with dpkg-buildflags' flags failed:
+    # configure_with_flags TREE: a build tree of the programs with the flags.
+    configure_with_flags() {
+      CXXFLAGS=$cxxflags LDFLAGS=$ldflags "${CMAKE_COMMAND:-cmake}" -S "${MORVENIX_SOURCE_DIR:?}" -B "$1" \
+        -G "${MORVENIX_GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+        ${MORVENIX_CXX:+-DCMAKE_CXX_COMPILER="$MORVENIX_CXX"} >"$work/configure.log" 2>&1 ||
+        fail "configuring with dpkg-buildflags' flags failed:
 $(cat "$work/configure.log")"
+    }
+    tree=$work/build
+    configure_with_flags "$tree"
     commands=$tree/compile_commands.json
     [ -f "$commands" ] || fail "the build wrote no compile_commands.json"
     count=$(grep -c '"command":' "$commands") || true
@@ -639,6 +644,19 @@ $(tail -20 "$work/build.log")"
     if command -v objdump >/dev/null 2>&1; then
       objdump -T "$tree/stamper/vor" | grep -q __stack_chk_fail ||
         fail "vor built with the flags has no stack protector"
+    fi
+    # Built again in a folder of another name and depth, vor is the same
+    # file: the folders, which the debug information names and the build
+    # id sums, are mapped out of it.
+    other=$work/elsewhere/second-tree
+    configure_with_flags "$other"
+    "${CMAKE_COMMAND:-cmake}" --build "$other" --target vor -j 2 >"$work/build.log" 2>&1 ||
+      fail "building vor a second time failed:
+$(tail -20 "$work/build.log")"
+    if ! cmp -s "$tree/stamper/vor" "$other/stamper/vor"; then
+      ids=$(for p in "$tree/stamper/vor" "$other/stamper/vor"; do readelf -n "$p" 2>&1 | grep 'Build ID'; done)
+      fail "vor built in two folders differs:
+$ids"
     fi
     # This build, where it adds the hardening, has the stack protector.
     if [ "${MORVENIX_HARDENED:-0}" = 1 ] && command -v objdump >/dev/null 2>&1; then
