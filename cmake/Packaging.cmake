@@ -5,10 +5,11 @@
 # Debian's man directories hold them), their bash, zsh and fish completions
 # and the licence and NEWS.md under CMAKE_INSTALL_PREFIX, and lists them
 # for cmake_uninstall.cmake; with MORVENIX_DEBIAN_LAYOUT it installs the
-# Debian package's files instead, for a distribution's own package build. `cpack -G DEB` in the build tree makes the
-# Debian package, under the names Debian's Policy asks for (see below), with
-# the lintian overrides and the control fields a Debian archive asks for;
-# `cmake --build BUILD --target dist` makes the source archive.
+# Debian package's files instead, for a distribution's own package build.
+# `cpack -G DEB` in the build tree makes the Debian package, under the names
+# Debian's Policy asks for (see below), with the lintian overrides and the
+# control fields a Debian archive asks for; `cmake --build BUILD --target
+# dist` makes the source archive.
 
 find_program(MORVENIX_GZIP gzip REQUIRED)
 
