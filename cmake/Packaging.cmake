@@ -3,11 +3,13 @@
 #
 # `cmake --install` puts the three programs, their manual pages (gzipped, as
 # Debian's man directories hold them), their bash, zsh and fish completions
-# and the licence and changelog under CMAKE_INSTALL_PREFIX, and lists them
-# for cmake_uninstall.cmake. `cpack -G DEB` in the build tree makes the
-# Debian package, under the names Debian's Policy asks for (see below), with
-# the lintian overrides and the control fields a Debian archive asks for;
-# `cmake --build BUILD --target dist` makes the source archive.
+# and the licence and NEWS.md under CMAKE_INSTALL_PREFIX, and lists them
+# for cmake_uninstall.cmake; with MORVENIX_DEBIAN_LAYOUT it installs the
+# Debian package's files instead, for a distribution's own package build.
+# `cpack -G DEB` in the build tree makes the Debian package, under the names
+# Debian's Policy asks for (see below), with the lintian overrides and the
+# control fields a Debian archive asks for; `cmake --build BUILD --target
+# dist` makes the source archive.
 
 find_program(MORVENIX_GZIP gzip REQUIRED)
 
@@ -44,8 +46,14 @@ endif()
 #   cmake --install     (the default component) the programs under their
 #                       names in CMAKE_INSTALL_BINDIR, plain unless
 #                       MORVENIX_PROGRAM_PREFIX or _SUFFIX says otherwise;
-#   cpack -G DEB        (the component "deb" alone, which cmake --install
-#                       leaves out) the Debian package under /usr.
+#   cpack -G DEB        (the component "deb", which cmake --install leaves
+#                       out, and "deb-docs") the Debian package under /usr.
+#
+# With MORVENIX_DEBIAN_LAYOUT, cmake --install installs the component "deb"
+# instead of the default one, and a distribution's package build (debian/)
+# gets the files of cpack's package from the same rules; the copyright file
+# and the changelog in Debian's formats ("deb-docs") stay cpack's alone, as a
+# distribution writes its own.
 #
 # Debian's Policy lets no two packages install programs of different use
 # under one name (Debian's pex package installs /usr/bin/pex, its vor game
@@ -55,6 +63,11 @@ endif()
 # /usr/lib/ccache does for compilers. A packager who chose names of his own
 # with MORVENIX_PROGRAM_PREFIX or _SUFFIX gets those in /usr/bin instead.
 set(morvenix_private_dir lib/${morvenix_package})
+if(MORVENIX_DEBIAN_LAYOUT)
+  set(morvenix_deb_install COMPONENT deb)
+else()
+  set(morvenix_deb_install COMPONENT deb EXCLUDE_FROM_ALL)
+endif()
 set(morvenix_plain_layout TRUE)
 foreach(program IN LISTS morvenix_programs)
   if(NOT morvenix_name_${program} STREQUAL program)
@@ -77,20 +90,21 @@ endforeach()
 set(morvenix_stripped)
 foreach(program IN LISTS morvenix_programs)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${morvenix_name_${program}})
-  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  list(APPEND morvenix_stripped "${CMAKE_INSTALL_BINDIR}/${morvenix_name_${program}}")
+  if(NOT MORVENIX_DEBIAN_LAYOUT)
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    list(APPEND morvenix_stripped "${CMAKE_INSTALL_BINDIR}/${morvenix_name_${program}}")
+  endif()
   if(morvenix_plain_layout)
-    install(TARGETS ${program} RUNTIME DESTINATION ${morvenix_private_dir}/bin
-            COMPONENT deb EXCLUDE_FROM_ALL)
+    install(TARGETS ${program} RUNTIME DESTINATION ${morvenix_private_dir}/bin ${morvenix_deb_install})
     file(RELATIVE_PATH target /usr/bin /usr/${morvenix_private_dir}/bin/${program})
     file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging/links)
     file(CREATE_LINK ${target} ${PROJECT_BINARY_DIR}/packaging/links/${morvenix_deb_name_${program}}
          SYMBOLIC)
     install(FILES ${PROJECT_BINARY_DIR}/packaging/links/${morvenix_deb_name_${program}}
-            DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
+            DESTINATION bin ${morvenix_deb_install})
     list(APPEND morvenix_stripped "${morvenix_private_dir}/bin/${program}")
   else()
-    install(TARGETS ${program} RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
+    install(TARGETS ${program} RUNTIME DESTINATION bin ${morvenix_deb_install})
     list(APPEND morvenix_stripped "bin/${morvenix_name_${program}}")
   endif()
 endforeach()
@@ -153,8 +167,9 @@ endfunction()
 # autoloads _NAME from its fpath (site-functions for a local install, Debian's
 # vendor-completions for the package), fish loads NAME.fish from
 # vendor_completions.d.
-# morvenix_completions(NAMES ZSH-DIR INSTALL-ARGS...), NAMES as "vor=mx-vor;...".
-function(morvenix_completions names zsh_dir)
+# morvenix_completions(NAMES DATA-DIR ZSH-DIR INSTALL-ARGS...), NAMES as
+# "vor=mx-vor;...", bash's and fish's folders under DATA-DIR.
+function(morvenix_completions names data_dir zsh_dir)
   foreach(rename IN LISTS names)
     string(REGEX MATCH "^([^=]+)=(.+)$" pair "${rename}")
     set(program "${CMAKE_MATCH_1}")
@@ -163,13 +178,13 @@ function(morvenix_completions names zsh_dir)
       set(source ${PROJECT_SOURCE_DIR}/completions/${program}.${shell})
       if(shell STREQUAL "bash")
         set(file ${name})
-        set(destination ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+        set(destination ${data_dir}/bash-completion/completions)
       elseif(shell STREQUAL "zsh")
         set(file _${name})
         set(destination ${zsh_dir})
       else()
         set(file ${name}.fish)
-        set(destination ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+        set(destination ${data_dir}/fish/vendor_completions.d)
       endif()
       set(output ${morvenix_generated}/completions/${shell}/${file})
       if(NOT TARGET morvenix_completion_${shell}_${name})
@@ -192,11 +207,12 @@ endfunction()
 add_custom_target(package_files ALL)
 set(MORVENIX_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions CACHE STRING
     "Where cmake --install puts the zsh completion (a folder on zsh's fpath)")
-morvenix_pages(installed "${morvenix_renames}" ${CMAKE_INSTALL_MANDIR})
-morvenix_completions("${morvenix_renames}" ${MORVENIX_ZSH_COMPLETION_DIR})
-morvenix_pages(deb "${morvenix_deb_renames}" share/man COMPONENT deb EXCLUDE_FROM_ALL)
-morvenix_completions("${morvenix_deb_renames}" share/zsh/vendor-completions
-                     COMPONENT deb EXCLUDE_FROM_ALL)
+if(NOT MORVENIX_DEBIAN_LAYOUT)
+  morvenix_pages(installed "${morvenix_renames}" ${CMAKE_INSTALL_MANDIR})
+  morvenix_completions("${morvenix_renames}" ${CMAKE_INSTALL_DATAROOTDIR} ${MORVENIX_ZSH_COMPLETION_DIR})
+endif()
+morvenix_pages(deb "${morvenix_deb_renames}" share/man ${morvenix_deb_install})
+morvenix_completions("${morvenix_deb_renames}" share share/zsh/vendor-completions ${morvenix_deb_install})
 if(morvenix_plain_layout)
   # The plain pages beside the plain names, in the folder that man finds
   # from the PATH (bin/../share/man).
@@ -204,11 +220,20 @@ if(morvenix_plain_layout)
   foreach(program IN LISTS morvenix_programs)
     list(APPEND plain "${program}=${program}")
   endforeach()
-  morvenix_pages(plain "${plain}" ${morvenix_private_dir}/share/man COMPONENT deb EXCLUDE_FROM_ALL)
+  morvenix_pages(plain "${plain}" ${morvenix_private_dir}/share/man ${morvenix_deb_install})
+  # Their completions too, in the same tree: bash and fish find them where
+  # XDG_DATA_DIRS names the folder's share, zsh where fpath names its zsh
+  # folder.
+  morvenix_completions("${plain}" ${morvenix_private_dir}/share
+                       ${morvenix_private_dir}/share/zsh/vendor-completions ${morvenix_deb_install})
 endif()
 
-# The licence as a machine-readable copyright file, and NEWS.md as a Debian
-# changelog.
+# The licence and NEWS.md as they are for cmake --install; for cpack's
+# package the licence as a machine-readable copyright file, and NEWS.md as a
+# Debian changelog.
+if(NOT MORVENIX_DEBIAN_LAYOUT)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 set(copyright ${morvenix_generated}/doc/copyright)
 set(changelog ${morvenix_generated}/doc/changelog)
 add_custom_command(
@@ -224,9 +249,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(morvenix_docs DEPENDS ${copyright} ${changelog}.gz)
 add_dependencies(package_files morvenix_docs)
-install(FILES ${copyright} ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${copyright} ${changelog}.gz DESTINATION share/doc/${morvenix_package}
-        COMPONENT deb EXCLUDE_FROM_ALL)
+        COMPONENT deb-docs EXCLUDE_FROM_ALL)
 
 # The list of what cmake --install installed, for cmake_uninstall.cmake:
 # kept apart from CMake's install_manifest.txt, which every install, cpack's
@@ -239,9 +263,14 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake.in ${PROJECT_BINARY_D
 add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/cmake_uninstall.cmake
                   COMMENT "Removing what cmake --install installed" VERBATIM)
 # The last install rule, so that every file installed before it is listed.
+# CMake lists the files without DESTDIR: the list names them where they
+# were written.
 install(CODE "
   set(manifest \"${morvenix_manifest}\")
-  set(files \${CMAKE_INSTALL_MANIFEST_FILES})
+  set(files)
+  foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    list(APPEND files \"\$ENV{DESTDIR}\${file}\")
+  endforeach()
   list(REMOVE_DUPLICATES files)
   list(SORT files)
   list(JOIN files \"\\n\" text)
@@ -271,8 +300,9 @@ set(CPACK_STRIP_FILES ON)
 # Tones go to the sound card through the ALSA library, loaded only when one
 # is played: without it the programs fall back to the terminal bell.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libasound2)
-# The package installs only the component "deb".
-set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
+# The package installs only the components "deb" and "deb-docs".
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/"
+                                 "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb-docs;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 # The dependencies come from the libraries the programs really link

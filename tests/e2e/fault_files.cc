@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -109,6 +110,12 @@ void ExpectHolds(const TempDir& dir, const std::vector<FileEntry>& expected) {
       entry.kind = FileEntry::Kind::kDirectory;
     } else if (it->is_fifo()) {
       entry.kind = FileEntry::Kind::kFifo;
+    } else if ((st.st_mode & S_IRUSR) == 0 && st.st_uid == geteuid()) {
+      // A file of the test's own that it made unreadable: readable for the
+      // moment of reading, as root reads it anyway.
+      chmod(it->path().c_str(), st.st_mode | S_IRUSR);
+      entry.content = dir.Read(path);
+      chmod(it->path().c_str(), st.st_mode & 07777);
     } else {
       entry.content = dir.Read(path);
     }

@@ -2,11 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Installs the suite from a build tree and checks what a user gets.
 #
-#   install_test.sh prefix     cmake --install into a temporary prefix; the
-#                              manual pages read without a warning, the
-#                              completions are where each shell looks, the
-#                              programs run from there, and the build's own
-#                              manifest lists exactly what was installed.
+#   install_test.sh prefix     cmake --install into a temporary prefix,
+#                              staged with DESTDIR; the manual pages read
+#                              without a warning, the completions are where
+#                              each shell looks, the programs run from there,
+#                              no Debian changelog or copyright file is
+#                              installed, nothing lands outside the stage, and
+#                              the build's own manifest lists exactly what was
+#                              installed. In the Debian layout the install
+#                              holds the files of cpack's package.
 #   install_test.sh uninstall  cmake --install, then a package build, then
 #                              cmake_uninstall.cmake: exactly the installed
 #                              copy goes, the package build and a file of
@@ -26,8 +30,9 @@
 #                              the configuration with a message;
 #                              CMAKE_INSTALL_DOCDIR is where the documents go.
 #   install_test.sh flags      a build with dpkg-buildflags' flags gets them on
-#                              every compile and link line unchanged; this
-#                              build has the stack protector.
+#                              every compile and link line unchanged, and
+#                              gives the same vor in two folders; this build
+#                              has the stack protector.
 #   install_test.sh dpkg       the package is installed with dpkg -i next to
 #                              packages that own /usr/bin/pex and
 #                              /usr/games/vor, both sets of programs run,
@@ -42,7 +47,8 @@
 # MORVENIX_PROGRAMS (the installed names of vor, pex and colors),
 # MORVENIX_DEB_PROGRAMS (their names in the package's /usr/bin),
 # MORVENIX_PLAIN_LAYOUT (1 where the package has the plain names in its own
-# folder), MORVENIX_LINTIAN (1 for a build that a distribution would ship),
+# folder), MORVENIX_DEBIAN_LAYOUT (1 where cmake --install installs the
+# package's files), MORVENIX_LINTIAN (1 for a build that a distribution would ship),
 # MORVENIX_HARDENED (1 where the build adds the hardening), CMAKE_COMMAND,
 # CPACK_COMMAND, MORVENIX_CXX, MORVENIX_GENERATOR. Status 77 means the test
 # was skipped.
@@ -267,11 +273,44 @@ dpkg_waiting() {
   done
 }
 
-# cmake --install from the build tree into PREFIX.
+# cmake --install from the build tree into PREFIX, staged under `stage`
+# (DESTDIR), so that a folder the build was given as an absolute path (a
+# packager's -DMORVENIX_ZSH_COMPLETION_DIR=/usr/share/zsh/vendor-completions)
+# lands in the stage too, never in this machine's.
+stage=$work/stage
 install_into() {
-  "${CMAKE_COMMAND:-cmake}" --install "$build_dir" --prefix "$1" >"$work/install.log" 2>&1 ||
+  DESTDIR=$stage "${CMAKE_COMMAND:-cmake}" --install "$build_dir" --prefix "$1" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed:
 $(cat "$work/install.log")"
+}
+# staged DIR: where an install folder, absolute or under the prefix, lies in
+# the stage.
+staged() {
+  case $1 in
+    /*) printf '%s' "$stage$1" ;;
+    *) printf '%s' "$stage$prefix/$1" ;;
+  esac
+}
+
+# The files of the Debian package below its root, sorted (with ./), the
+# documentation and the lintian overrides left out.
+package_programs_files() {
+  for p in $deb_programs; do
+    echo "./usr/bin/$p"
+    echo "./usr/share/man/man1/$p.1.gz"
+    echo "./usr/share/bash-completion/completions/$p"
+    echo "./usr/share/zsh/vendor-completions/_$p"
+    echo "./usr/share/fish/vendor_completions.d/$p.fish"
+  done
+  if [ "$plain_layout" = 1 ]; then
+    for p in vor pex colors; do
+      echo ".$private/bin/$p"
+      echo ".$private/share/man/man1/$p.1.gz"
+      echo ".$private/share/bash-completion/completions/$p"
+      echo ".$private/share/zsh/vendor-completions/_$p"
+      echo ".$private/share/fish/vendor_completions.d/$p.fish"
+    done
+  fi
 }
 
 manifest=$build_dir/morvenix_install_manifest.txt
@@ -282,17 +321,42 @@ case $mode in
     need groff
     prefix=$work/prefix
     install_into "$prefix"
-    for p in $programs; do
-      check_page "$prefix/${MORVENIX_MANDIR:?}/man1/$p.1.gz"
-    done
-    check_completions "$prefix/$datadir" "$prefix/${MORVENIX_ZSHDIR:?}" "$programs"
-    check_docs "$prefix/${MORVENIX_DOCDIR:?}"
-    run_programs "$prefix/${MORVENIX_BINDIR:?}"
-    # Nothing of the package's layout: only the names asked for.
-    [ ! -e "$prefix/lib/$package" ] || fail "cmake --install made $prefix/lib/$package"
-    # What the uninstall recipe removes again: exactly the installed files.
+    if [ "${MORVENIX_DEBIAN_LAYOUT:-0}" = 1 ]; then
+      # The package's files, from the same rules as cpack's package.
+      (cd "$stage$prefix" && find . ! -type d | sort) >"$work/installed"
+      package_programs_files | sed "s,^\./usr/,./," | sort | diff - "$work/installed" >&2 ||
+        fail "cmake --install in the Debian layout does not install the package's files"
+      for p in $deb_programs; do
+        check_page "$stage$prefix/share/man/man1/$p.1.gz"
+      done
+      check_completions "$stage$prefix/share" "$stage$prefix/share/zsh/vendor-completions" "$deb_programs"
+      (vor=mx-vor pex=mx-pex colors=mx-colors programs=$deb_programs && run_programs "$stage$prefix/bin")
+      if [ "$plain_layout" = 1 ]; then
+        (vor=vor pex=pex colors=colors programs="vor pex colors" && run_programs "$stage$prefix/lib/$package/bin")
+      fi
+    else
+      for p in $programs; do
+        check_page "$(staged "${MORVENIX_MANDIR:?}")/man1/$p.1.gz"
+      done
+      check_completions "$(staged "$datadir")" "$(staged "${MORVENIX_ZSHDIR:?}")" "$programs"
+      # The licence and the news as they are.
+      for f in LICENSE NEWS.md; do
+        cmp -s "${MORVENIX_SOURCE_DIR:?}/$f" "$(staged "${MORVENIX_DOCDIR:?}")/$f" ||
+          fail "cmake --install did not put $f into $MORVENIX_DOCDIR"
+      done
+      run_programs "$(staged "${MORVENIX_BINDIR:?}")"
+      # Nothing of the package's layout: only the names asked for.
+      [ ! -e "$stage$prefix/lib/$package" ] || fail "cmake --install made $prefix/lib/$package"
+    fi
+    # The Debian changelog and copyright file are the packaging's to write.
+    debian_docs=$(find "$stage" -name copyright -o -name 'changelog*')
+    [ -z "$debian_docs" ] || fail "cmake --install installed a distribution's documents: $debian_docs"
+    # What the uninstall recipe removes again: exactly the installed files,
+    # all of them in the stage.
     [ -f "$manifest" ] || fail "cmake --install wrote no $manifest"
-    find "$prefix" ! -type d | sort >"$work/installed"
+    outside=$(grep -v "^$stage/" "$manifest") || true
+    [ -z "$outside" ] || fail "cmake --install wrote outside DESTDIR: $outside"
+    find "$stage" ! -type d | sort >"$work/installed"
     sort "$manifest" | diff - "$work/installed" >&2 ||
       fail "$manifest does not list exactly the installed files"
     ;;
@@ -301,15 +365,15 @@ case $mode in
     # The README's order: install, then make the package; the package's
     # install must not take the place of the listed copy.
     prefix=$work/prefix
-    mkdir -p "$prefix/bin"
-    echo "someone else's" >"$prefix/bin/other"
+    mkdir -p "$stage$prefix/bin"
+    echo "someone else's" >"$stage$prefix/bin/other"
     install_into "$prefix"
     make_package
     "${CMAKE_COMMAND:-cmake}" -P "$build_dir/cmake_uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
       fail "cmake_uninstall.cmake failed:
 $(cat "$work/uninstall.log")"
-    left=$(find "$prefix" ! -type d | sort)
-    [ "$left" = "$prefix/bin/other" ] || fail "after the uninstall the prefix holds
+    left=$(find "$stage" ! -type d | sort)
+    [ "$left" = "$stage$prefix/bin/other" ] || fail "after the uninstall the stage holds
 $left"
     [ ! -e "$manifest" ] || fail "the uninstall left its manifest behind"
     [ -f "$deb" ] || fail "the uninstall took the package away"
@@ -355,19 +419,7 @@ $(cat "$work/uninstall.log")"
     dpkg-deb --contents "$deb" >"$work/contents"
     files=$(awk '$1 !~ /^d/ { print $6 }' "$work/contents" | sort)
     expected=$(
-      for p in $deb_programs; do
-        echo "./usr/bin/$p"
-        echo "./usr/share/man/man1/$p.1.gz"
-        echo "./usr/share/bash-completion/completions/$p"
-        echo "./usr/share/zsh/vendor-completions/_$p"
-        echo "./usr/share/fish/vendor_completions.d/$p.fish"
-      done
-      if [ "$plain_layout" = 1 ]; then
-        for p in vor pex colors; do
-          echo ".$private/bin/$p"
-          echo ".$private/share/man/man1/$p.1.gz"
-        done
-      fi
+      package_programs_files
       echo "./usr/share/doc/$package/changelog.gz"
       echo "./usr/share/doc/$package/copyright"
       echo "./usr/share/lintian/overrides/$package"
@@ -407,6 +459,9 @@ $expected"
         fail "mx-vor.1 does not say how to put the plain names first on the PATH"
     fi
     check_completions "$root/usr/share" "$root/usr/share/zsh/vendor-completions" "$deb_programs"
+    if [ "$plain_layout" = 1 ]; then
+      check_completions "$root$private/share" "$root$private/share/zsh/vendor-completions" "vor pex colors"
+    fi
     check_docs "$root/usr/share/doc/$package"
     # Every override says why, in a comment above it or above its group
     # (groups end at an empty line).
@@ -476,8 +531,8 @@ $left"
     # holds what is committed and nothing else.
     command -v git >/dev/null 2>&1 || skip "git is missing"
     source_dir=${MORVENIX_SOURCE_DIR:?}
-    git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-      skip "the source tree is not a git checkout"
+    [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] ||
+      skip "the source tree is not a git checkout of its own"
     git clone -q --no-hardlinks "$source_dir" "$work/clone" 2>"$work/git.log" ||
       fail "git clone failed: $(cat "$work/git.log")"
     clone=$work/clone
@@ -530,16 +585,16 @@ $(cat "$work/configure.log")"
     grep -q "hwy.*0\.17" "$work/configure.log" || fail "configuring with Highway 0.17 said:
 $(cat "$work/configure.log")"
     # A CMAKE_INSTALL_DOCDIR of the packager's own is where the licence and
-    # changelog go; the package keeps Debian's place for them.
+    # the news go; the package keeps Debian's place for its copyright file.
     configure docdir -DCMAKE_INSTALL_DOCDIR=share/doc/elsewhere ||
       fail "configuring with CMAKE_INSTALL_DOCDIR failed:
 $(cat "$work/configure.log")"
     # The install script names, for each component, the folders files go to.
-    awk '/CMAKE_INSTALL_COMPONENT STREQUAL "deb"\)/ { c = "deb" } /STREQUAL "Unspecified"/ { c = "default" }
-      /file\(INSTALL DESTINATION/ { d = $0 } /\/copyright"/ { print c, d }' \
+    awk '/CMAKE_INSTALL_COMPONENT STREQUAL "deb-docs"\)/ { c = "deb" } /STREQUAL "Unspecified"/ { c = "default" }
+      /file\(INSTALL DESTINATION/ { d = $0 } /\/(copyright|LICENSE)"/ { print c, d }' \
       "$work/docdir/cmake_install.cmake" >"$work/copyright-places"
     grep -q '^default .*/share/doc/elsewhere"' "$work/copyright-places" ||
-      fail "cmake --install does not put the copyright file into CMAKE_INSTALL_DOCDIR:
+      fail "cmake --install does not put the licence into CMAKE_INSTALL_DOCDIR:
 $(cat "$work/copyright-places")"
     grep -q "^deb .*/share/doc/$package\"" "$work/copyright-places" ||
       fail "the package does not keep its copyright file in /usr/share/doc/$package:
@@ -556,12 +611,16 @@ $(cat "$work/copyright-places")"
     cxxflags=$(printf '%s' "$cxxflags" | sed 's/-D_FORTIFY_SOURCE=2/-D_FORTIFY_SOURCE=3/')
     case $cxxflags in *-D_FORTIFY_SOURCE=3*) ;; *) cxxflags="$cxxflags -D_FORTIFY_SOURCE=3" ;; esac
     ldflags="$(dpkg-buildflags --get LDFLAGS)"
-    tree=$work/build
-    CXXFLAGS=$cxxflags LDFLAGS=$ldflags "${CMAKE_COMMAND:-cmake}" -S "${MORVENIX_SOURCE_DIR:?}" -B "$tree" \
-      -G "${MORVENIX_GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-      ${MORVENIX_CXX:+-DCMAKE_CXX_COMPILER="$MORVENIX_CXX"} >"$work/configure.log" 2>&1 ||
-      fail "configuring with dpkg-buildflags' flags failed:
+    # configure_with_flags TREE: a build tree of the programs with the flags.
+    configure_with_flags() {
+      CXXFLAGS=$cxxflags LDFLAGS=$ldflags "${CMAKE_COMMAND:-cmake}" -S "${MORVENIX_SOURCE_DIR:?}" -B "$1" \
+        -G "${MORVENIX_GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+        ${MORVENIX_CXX:+-DCMAKE_CXX_COMPILER="$MORVENIX_CXX"} >"$work/configure.log" 2>&1 ||
+        fail "configuring with dpkg-buildflags' flags failed:
 $(cat "$work/configure.log")"
+    }
+    tree=$work/build
+    configure_with_flags "$tree"
     commands=$tree/compile_commands.json
     [ -f "$commands" ] || fail "the build wrote no compile_commands.json"
     count=$(grep -c '"command":' "$commands") || true
@@ -585,6 +644,19 @@ $(tail -20 "$work/build.log")"
     if command -v objdump >/dev/null 2>&1; then
       objdump -T "$tree/stamper/vor" | grep -q __stack_chk_fail ||
         fail "vor built with the flags has no stack protector"
+    fi
+    # Built again in a folder of another name and depth, vor is the same
+    # file: the folders, which the debug information names and the build
+    # id sums, are mapped out of it.
+    other=$work/elsewhere/second-tree
+    configure_with_flags "$other"
+    "${CMAKE_COMMAND:-cmake}" --build "$other" --target vor -j 2 >"$work/build.log" 2>&1 ||
+      fail "building vor a second time failed:
+$(tail -20 "$work/build.log")"
+    if ! cmp -s "$tree/stamper/vor" "$other/stamper/vor"; then
+      ids=$(for p in "$tree/stamper/vor" "$other/stamper/vor"; do readelf -n "$p" 2>&1 | grep 'Build ID'; done)
+      fail "vor built in two folders differs:
+$ids"
     fi
     # This build, where it adds the hardening, has the stack protector.
     if [ "${MORVENIX_HARDENED:-0}" = 1 ] && command -v objdump >/dev/null 2>&1; then
