@@ -37,17 +37,6 @@ HWY_INLINE std::uint64_t Bits(D d, M mask) {
   return bits;
 }
 
-// ASCII by the kept map: the control codes as the table says (TAB, LF, CR,
-// FF and NUL stay), DEL a blank; every other byte as it is.
-HWY_INLINE V MapAscii(D d, V v, const text_map::KeptNibbles& nibbles) {
-  const V low = hn::And(v, hn::Set(d, 0x0F));
-  const V below16 = hn::TableLookupBytes(hn::LoadDup128(d, nibbles.map[0].data()), low);
-  const V below32 = hn::TableLookupBytes(hn::LoadDup128(d, nibbles.map[1].data()), low);
-  const auto control = hn::Eq(hn::And(v, hn::Set(d, 0xE0)), hn::Zero(d));
-  const auto second = hn::Eq(hn::And(v, hn::Set(d, 0x10)), hn::Set(d, 0x10));
-  V mapped = hn::IfThenElse(control, hn::IfThenElse(second, below32, below16), v);
-  return hn::IfThenElse(hn::Eq(v, hn::Set(d, 0x7F)), hn::Set(d, ' '), mapped);
-}
 #endif
 
 const Byte* Cp437Blocks(const Byte* p, const Byte* end, Byte** out) {
@@ -116,53 +105,7 @@ HWY_INLINE std::size_t CompactStore(D d, V v, std::uint64_t keep, Byte* out) {
   }
   return static_cast<std::size_t>(o - out);
 }
-
-// What one block of UTF-8 holds, found for a conversion or a check. The
-// block's bytes stay with the caller: an SVE vector cannot be a member.
-struct Block {
-  std::uint64_t ascii;       // lanes below 0x80
-  std::uint64_t lead = 0;    // first bytes of a character U+2500 to U+25BF
-  std::uint64_t follow = 0;  // the second and third bytes of those
-  bool simple;               // nothing else in it
-};
-
-// `v` holds the bytes at `p`.
-HWY_INLINE Block Look(D d, V v, const Byte* p, std::uint64_t all) {
-  const hn::RebindToSigned<D> di;
-  Block block;
-  const V v1 = hn::LoadU(d, p + 1);
-  const V v2 = hn::LoadU(d, p + 2);
-  block.ascii = Bits(d, hn::RebindMask(d, hn::Gt(hn::BitCast(di, v), hn::Set(di, -1))));
-  block.simple = block.ascii == all;
-  if (block.simple) return block;
-  const auto second = hn::Or(hn::Or(hn::Eq(v1, hn::Set(d, 0x94)), hn::Eq(v1, hn::Set(d, 0x95))),
-                             hn::Eq(v1, hn::Set(d, 0x96)));
-  const auto third = hn::Eq(hn::And(v2, hn::Set(d, 0xC0)), hn::Set(d, 0x80));
-  block.lead = Bits(d, hn::And(hn::And(hn::Eq(v, hn::Set(d, 0xE2)), second), third));
-  block.follow = ((block.lead << 1) | (block.lead << 2)) & all;
-  block.simple = (block.ascii | block.lead | block.follow) == all;
-  return block;
-}
 #endif
-
-const Byte* ValidBlocks(const Byte* p, const Byte* end) {
-#if HWY_TARGET == HWY_SCALAR
-  (void)end;
-  return p;
-#else
-  const D d;
-  const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
-  while (end - p >= lanes + 2) {
-    const Block block = Look(d, hn::LoadU(d, p), p, all);
-    if (!block.simple) break;
-    // A character that runs past the block ends it: the next starts after it.
-    const std::uint64_t top = block.lead >> (lanes - 2);
-    p += lanes + (top & 2 ? 2 : top & 1 ? 1 : 0);
-  }
-  return p;
-#endif
-}
 
 const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
 #if HWY_TARGET == HWY_SCALAR
@@ -171,52 +114,47 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
   return p;
 #else
   const D d;
+  const hn::RebindToSigned<D> di;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
   const text_map::UnicodeTables& tables = text_map::Tables();
-  const text_map::KeptNibbles& nibbles = text_map::kKeptNibbles;
   Byte* o = *out;
   while (end - p >= lanes + 2) {
     const V v = hn::LoadU(d, p);
-    const Block block = Look(d, v, p, all);
-    if (block.ascii == all) {
-      hn::StoreU(MapAscii(d, v, nibbles), d, o);
+    const auto ascii = hn::RebindMask(d, hn::Gt(hn::BitCast(di, v), hn::Set(di, -1)));
+    if (hn::AllTrue(d, ascii)) {
+      hn::StoreU(v, d, o);
       o += lanes;
       p += lanes;
       continue;
     }
-    std::uint64_t converted = 0;
-    V replacement = hn::Zero(d);
-    if (block.simple) {
-      // The replacement of each character by its second byte and bits 4 and 5
-      // of its third: one of 12 lookups of 16 by the low nibble.
-      const V v1 = hn::LoadU(d, p + 1);
-      const V v2 = hn::LoadU(d, p + 2);
-      const V low = hn::And(v2, hn::Set(d, 0x0F));
-      const V quarter = hn::And(v2, hn::Set(d, 0x30));
-      for (int second = 0; second < 3; ++second) {
-        const auto in_second = hn::Eq(v1, hn::Set(d, static_cast<Byte>(0x94 + second)));
-        for (int q = 0; q < 4; ++q) {
-          const auto in_quarter =
-              hn::And(in_second, hn::Eq(quarter, hn::Set(d, static_cast<Byte>(q << 4))));
-          const V looked =
-              hn::TableLookupBytes(hn::LoadDup128(d, tables.box[second * 4 + q].data()), low);
-          replacement = hn::IfThenElse(in_quarter, looked, replacement);
-        }
-      }
-      converted = block.lead & Bits(d, hn::Ne(replacement, hn::Zero(d)));
+    // A box drawing or block element is E2 94 80 to E2 96 9F: its second
+    // byte 94 or 95 with any third, or 96 with a third below A0.
+    const V v1 = hn::LoadU(d, p + 1);
+    const V v2 = hn::LoadU(d, p + 2);
+    const auto third = hn::Eq(hn::And(v2, hn::Set(d, 0xC0)), hn::Set(d, 0x80));
+    const auto low_third = hn::Eq(hn::And(v2, hn::Set(d, 0xE0)), hn::Set(d, 0x80));
+    const auto second =
+        hn::Or(hn::And(hn::Or(hn::Eq(v1, hn::Set(d, 0x94)), hn::Eq(v1, hn::Set(d, 0x95))), third),
+               hn::And(hn::Eq(v1, hn::Set(d, 0x96)), low_third));
+    const auto lead_mask = hn::And(hn::Eq(v, hn::Set(d, 0xE2)), second);
+    const std::uint64_t lead = Bits(d, lead_mask);
+    const std::uint64_t follow = ((lead << 1) | (lead << 2)) & all;
+    if ((Bits(d, ascii) | lead | follow) != all) break;
+    // The replacement of each by its second byte and bits 4 and 5 of its
+    // third: one of 10 lookups of 16 by the third's low nibble.
+    const V low = hn::And(v2, hn::Set(d, 0x0F));
+    const V table = hn::Add(hn::ShiftLeft<2>(hn::And(v1, hn::Set(d, 0x03))),
+                            hn::ShiftRight<4>(hn::And(v2, hn::Set(d, 0x30))));
+    V values = v;
+    for (int k = 0; k < 10; ++k) {
+      const V looked = hn::TableLookupBytes(hn::LoadDup128(d, tables.box[k].data()), low);
+      values = hn::IfThenElse(hn::And(lead_mask, hn::Eq(table, hn::Set(d, static_cast<Byte>(k)))),
+                              looked, values);
     }
-    // A kept character (one code page 437 lacks) that runs past the block
-    // would need bytes of the next: such a block goes character by
-    // character, like any block with other characters.
-    if (!block.simple || ((block.lead & ~converted) >> (lanes - 2)) != 0) break;
-    std::uint8_t converted_bits[8];
-    std::memcpy(converted_bits, &converted, sizeof converted);
-    const V values =
-        hn::IfThenElse(hn::LoadMaskBits(d, converted_bits), replacement, MapAscii(d, v, nibbles));
-    const std::uint64_t keep = all & ~((converted << 1) | (converted << 2));
-    o += CompactStore(d, values, keep, o);
-    const std::uint64_t top = converted >> (lanes - 2);
+    o += CompactStore(d, values, all & ~follow, o);
+    // A character that runs past the block ends it: the next starts after it.
+    const std::uint64_t top = lead >> (lanes - 2);
     p += lanes + (top & 2 ? 2 : top & 1 ? 1 : 0);
   }
   *out = o;
@@ -242,8 +180,6 @@ const ConvertFunction kUtf8Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(Utf8Blocks), HWY_CHOOSE_FALLBACK(Utf8Blocks)};
 const ScanFunction kAsciiBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(AsciiBlocks), HWY_CHOOSE_FALLBACK(AsciiBlocks)};
-const ScanFunction kValidBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
-    nullptr, HWY_CHOOSE_TARGET_LIST(ValidBlocks), HWY_CHOOSE_FALLBACK(ValidBlocks)};
 
 std::size_t TableIndex(std::int64_t target) {
   std::int64_t chosen = HWY_CHOSEN_TARGET_SHIFT(target);
@@ -255,7 +191,7 @@ std::size_t TableIndex(std::int64_t target) {
 
 Kernels For(std::int64_t target) {
   std::size_t index = TableIndex(target);
-  return Kernels{kCp437Blocks[index], kUtf8Blocks[index], kAsciiBlocks[index], kValidBlocks[index],
+  return Kernels{kCp437Blocks[index], kUtf8Blocks[index], kAsciiBlocks[index],
                  hwy::TargetName(target)};
 }
 

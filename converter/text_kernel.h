@@ -5,10 +5,11 @@
 // targets they share.
 //
 // Each works on whole blocks of one vector. A UTF-8 block is taken at once
-// when it holds only ASCII and the three-byte characters U+2500 to U+25BF (the
-// box drawings, block elements and geometric shapes that text drawings use);
-// at any other block a function stops, for the caller to take it character
-// by character through the reference (text_map.h). Every function starts and
+// when it holds only ASCII and the three-byte characters U+2500 to U+259F (the
+// box drawings and block elements that text drawings use), which all become
+// ASCII, so that a block written is the same in UTF-8 and in code page 437; at
+// any other block a function stops, for the caller to take it character by
+// character through the reference (text_map.h). Every function starts and
 // stops at the start of a character.
 #ifndef MORVENIX_CONVERTER_TEXT_KERNEL_H_
 #define MORVENIX_CONVERTER_TEXT_KERNEL_H_
@@ -31,7 +32,6 @@ struct Kernels {
   ConvertFunction cp437 = nullptr;  // code page 437, lines kept
   ConvertFunction utf8 = nullptr;   // UTF-8, lines kept
   ScanFunction ascii = nullptr;     // passes blocks of ASCII only
-  ScanFunction valid = nullptr;     // passes blocks of valid UTF-8
   const char* name = "scalar";
 };
 

@@ -41,9 +41,9 @@ const std::string kUsage =
 // UTF-8 box drawings in LF lines, and the same drawing in code page 437 with
 // every kind of line end.
 const std::string kUtf8Box = "╔═╗\n║é║\t☺\n╚═╝";
-const std::string kUtf8BoxOut = "+=+\n|é|\t^\n+=+";
+const std::string kUtf8BoxOut = "+=+\n|é|\t☺\n+=+";
 const std::string kCp437Box = "\xc9\xcd\xbb\r\n\xba\x82\xba\t\x01\n\xc8\xcd\xbc\r";
-const std::string kCp437BoxOut = "+=+\r\n|\x82|\t^\n+=+\r";
+const std::string kCp437BoxOut = "+=+\r\n|\x82|\t\x01\n+=+\r";
 
 struct Case {
   const char* name;
@@ -61,9 +61,6 @@ TEST(PexCommandLineBinaryTest, Cases) {
   std::string long_utf8;
   for (int i = 0; i < 30000; ++i) long_utf8 += "═";
   long_utf8 += "\x82═";
-  std::string long_utf8_as_cp437;
-  for (int i = 0; i < 30000; ++i) long_utf8_as_cp437 += " \x95\x90";
-  long_utf8_as_cp437 += "\x82 \x95\x90";
 
   const Case cases[] = {
       {"UTF-8 file to standard output",
@@ -116,19 +113,61 @@ TEST(PexCommandLineBinaryTest, Cases) {
        "",
        "",
        {{"x.txt", kCp437BoxOut}}},
-      {"--from=cp437 on UTF-8", {}, {"--from=cp437", "-"}, "═é", 0, " \x95\x90|\xa9", "", {}},
+      {"--from=cp437 on UTF-8", {}, {"--from=cp437", "-"}, "═é", 0, "\xe2\x95\x90|\xa9", "", {}},
       {"--from=utf-8 on code page 437", {}, {"--from", "UTF-8", "-"}, "\xba\x82", 0, "|é", "", {}},
       {"--from=auto", {}, {"--from=auto", "-"}, "═", 0, "=", "", {}},
-      {"characters code page 437 lacks stay", {}, {"-"}, "━ € 😀 ✓", 0, "━ € 😀 ✓", "", {}},
+      {"box drawings code page 437 lacks change, other characters stay",
+       {},
+       {"-"},
+       "━ € 😀 ✓",
+       0,
+       "- € 😀 ✓",
+       "",
+       {}},
       {"an invalid byte late in a UTF-8 pipe", {}, {"-"}, long_utf8, 0, late_bad, "", {}},
-      {"the same bytes as a file are code page 437",
+      {"the same bytes as a file give the same",
        {{"in.txt", long_utf8}},
        {"in.txt"},
        "",
        0,
-       long_utf8_as_cp437,
+       late_bad,
        "",
        {{"in.txt", long_utf8}}},
+      {"--to=utf-8 on code page 437",
+       {{"MENU.TXT", "\xc9\xcd\xbb\r\n\xba\x82t\xe1\xba\r\n"}},
+       {"--to=utf-8", "MENU.TXT", "menu.txt"},
+       "",
+       0,
+       "",
+       "",
+       {{"MENU.TXT", "\xc9\xcd\xbb\r\n\xba\x82t\xe1\xba\r\n"}, {"menu.txt", "+=+\r\n|étß|\r\n"}}},
+      {"--to=cp437 on UTF-8", {}, {"--to", "CP437", "-"}, "╭─╮ é ✓\n", 0, "+-+ \x82 ?\n", "", {}},
+      {"--to=utf-8 on UTF-8", {}, {"--t=utf8", "-"}, "═é", 0, "=é", "", {}},
+      // Wide text: one line, status 1, no output file.
+      {"UTF-16 from a pipe",
+       {},
+       {"-", "out.txt"},
+       std::string("\xff\xfe\x54\x25\n\0", 6),
+       1,
+       "",
+       "pex: -: UTF-16 text is not supported\n",
+       {}},
+      {"UTF-16 named UTF-8",
+       {{"box.txt", std::string("\xfe\xff\x25\x54\0\n", 6)}},
+       {"--from=utf-8", "box.txt", "out.txt"},
+       "",
+       1,
+       "",
+       "pex: box.txt: UTF-16 text is not supported\n",
+       {{"box.txt", std::string("\xfe\xff\x25\x54\0\n", 6)}}},
+      {"UTF-32 to standard output",
+       {{"box.txt", std::string("\xff\xfe\0\0\x54\x25\0\0", 8)}},
+       {"box.txt"},
+       "",
+       1,
+       "",
+       "pex: box.txt: UTF-32 text is not supported\n",
+       {{"box.txt", std::string("\xff\xfe\0\0\x54\x25\0\0", 8)}}},
       {"--dos", {}, {"--dos", "-"}, "═\n\t═\r\n═", 0, "=^^=\r\n=\r\n", "", {}},
       {"an empty input",
        {{"in.txt", ""}},
@@ -205,6 +244,15 @@ TEST(PexCommandLineBinaryTest, Cases) {
        "",
        "pex: option '--from' requires an argument\n" + kUsage,
        {}},
+      {"an unknown output encoding",
+       {},
+       {"--to=auto", "-"},
+       "",
+       2,
+       "",
+       "pex: invalid argument 'auto' for '--to' (valid arguments are 'cp437' and 'utf-8')\n" +
+           kUsage,
+       {}},
       {"--dos with a value",
        {},
        {"--dos=yes", "-"},
@@ -233,8 +281,8 @@ TEST(PexCommandLineBinaryTest, Cases) {
 }
 
 // Every character of code page 437 in UTF-8, one per line, through the real
-// program: the table's replacement, or the character's own bytes where the
-// table leaves it; the line ends stay.
+// program: the box drawings, shades and blocks as the dialogue's table has
+// them, every other character with its own bytes; the line ends stay.
 TEST(PexCommandLineBinaryTest, EveryCodePage437CharacterInUtf8) {
   std::string input;
   std::string expected;
@@ -243,15 +291,14 @@ TEST(PexCommandLineBinaryTest, EveryCodePage437CharacterInUtf8) {
     std::string utf8 = code < 0x80   ? std::string(1, static_cast<char>(code))
                        : code == 255 ? std::string("\xc2\xa0")
                                      : std::string(GlyphUtf8(static_cast<unsigned char>(code)));
-    char mapped = static_cast<char>(kConversionMap[code]);
+    const bool box = code >= 176 && code <= 223;
     input += utf8 + "\n";
-    expected +=
-        (code == '\t' || mapped == static_cast<char>(code) ? utf8 : std::string(1, mapped)) + "\n";
+    expected += (box ? std::string(1, static_cast<char>(kConversionMap[code])) : utf8) + "\n";
     // The glyphs of the control codes and of 127 are characters like any other.
     std::string glyph(GlyphUtf8(static_cast<unsigned char>(code)));
     if (code < 0x80 && glyph.size() > 1) {
       input += glyph + "\n";
-      expected += (mapped == static_cast<char>(code) ? glyph : std::string(1, mapped)) + "\n";
+      expected += glyph + "\n";
     }
   }
   TempDir dir;
