@@ -280,6 +280,68 @@ TEST(PexCommandLineBinaryTest, Cases) {
   }
 }
 
+// Texts as today's programs write them, each through a pipe and as a named
+// file: only the box drawings and blocks change, and the two ways agree.
+TEST(PexCommandLineBinaryTest, TodaysTexts) {
+  struct Text {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  // What tree writes in a UTF-8 locale: its indents hold no-break spaces.
+  const std::string nbsp = "\xc2\xa0";
+  std::string cut_box;
+  for (int i = 0; i < 80000; ++i) cut_box += "─";
+  const std::string cut_box_out(80000, '-');
+  const Text cases[] = {
+      {"tree",
+       ".\n├── converter\n│" + nbsp + nbsp + " ├── box_map.h\n│" + nbsp + nbsp +
+           " └── text_map.h\n└── README.md\n\n1 directory, 3 files\n",
+       ".\n|-- converter\n|" + nbsp + nbsp + " |-- box_map.h\n|" + nbsp + nbsp +
+           " +-- text_map.h\n+-- README.md\n\n1 directory, 3 files\n"},
+      {"a table as psql draws it",
+       "┌────┬───────┐\n│ id │ name  │\n├────┼───────┤\n│  1 │ Grüße │\n└────┴───────┘\n(1 row)\n",
+       // Tees are "|" in the dialogue's table, at the top and bottom too.
+       "+----|-------+\n| id | name  |\n|----|-------|\n|  1 | Grüße |\n+----|-------+\n(1 row)\n"},
+      {"lsblk",
+       "NAME   MAJ:MIN RM   SIZE RO TYPE MOUNTPOINTS\nsda      8:0    0 465.8G  0 disk \n"
+       "├─sda1   8:1    0   512M  0 part /boot/efi\n└─sda2   8:2    0 465.3G  0 part /\n",
+       "NAME   MAJ:MIN RM   SIZE RO TYPE MOUNTPOINTS\nsda      8:0    0 465.8G  0 disk \n"
+       "|-sda1   8:1    0   512M  0 part /boot/efi\n+-sda2   8:2    0 465.3G  0 part /\n"},
+      {"Markdown with rounded and heavy boxes",
+       "# Notes\n\n╭──────────╮\n│ ✓ done   │\n╰──────────╯\n\n┏━━━━┓ ┃ ok ┃ ┗━━━━┛ ▁▂▃▅▆▇\n",
+       "# Notes\n\n+----------+\n| ✓ done   |\n+----------+\n\n+----+ | ok | +----+ ______\n"},
+      {"Greek, mathematics, arrows and signs",
+       "Γειά σου ≤ π → • ☺ ½ é\nΗ γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\n"
+       "∀ε>0 ∃δ>0: |x−a|<δ ⇒ |f(x)−f(a)|<ε; ∑ 1/n² = π²/6 ≈ 1.645; √2 ≤ ∞\nStraße, Fuß, Maß\n",
+       "Γειά σου ≤ π → • ☺ ½ é\nΗ γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\n"
+       "∀ε>0 ∃δ>0: |x−a|<δ ⇒ |f(x)−f(a)|<ε; ∑ 1/n² = π²/6 ≈ 1.645; √2 ≤ ∞\nStraße, Fuß, Maß\n"},
+      {"terminal controls: ls --color, man's overstrikes",
+       "\x1b[0m\x1b[01;34mconverter\x1b[0m  \x1b[01;32mpex\x1b[0m\nx\x1b[1mbold\x1b[0m\bz\n"
+       "N\bNA\bAM\bME\bE\a\f\n",
+       "\x1b[0m\x1b[01;34mconverter\x1b[0m  \x1b[01;32mpex\x1b[0m\nx\x1b[1mbold\x1b[0m\bz\n"
+       "N\bNA\bAM\bME\bE\a\f\n"},
+      {"UTF-8 with one stray code page 437 byte", "Temperatur 20\xf8 ┌──┐\n",
+       "Temperatur 20° +--+\n"},
+      {"a stray byte after a box", "┌─┐\xff\n", "+-+\xc2\xa0\n"},
+      // 240 KB of lines with two code page 437 bytes at the very end, and a
+      // text cut in the middle of a character.
+      {"code page 437 bytes at the end of a long UTF-8 text", cut_box + "\xb3\xc4",
+       cut_box_out + "|-"},
+      {"cut in the middle of a character", "═══\xe2\x95", "===Γò"},
+  };
+  for (const Text& c : cases) {
+    TempDir dir;
+    RunResult piped = RunCommandLine(dir, {"-"}, c.in);
+    EXPECT_EQ(piped.status, 0) << c.name;
+    EXPECT_EQ(piped.output, c.out) << c.name << ", from a pipe";
+    dir.Write("in.txt", c.in);
+    RunResult named = RunCommandLine(dir, {"in.txt"});
+    EXPECT_EQ(named.status, 0) << c.name;
+    EXPECT_EQ(named.output, c.out) << c.name << ", from a file";
+  }
+}
+
 // Every character of code page 437 in UTF-8, one per line, through the real
 // program: the box drawings, shades and blocks as the dialogue's table has
 // them, every other character with its own bytes; the line ends stay.
