@@ -93,15 +93,13 @@ std::size_t TextConverter::ConvertInInput(const char* in, std::size_t size, char
     if (o > begin) line_open_ = o[-1] != '\n';
   } else {
     // The blocks as far as they go, then the reference for a stretch at
-    // least a block long, and the blocks again. What the blocks take is ASCII
-    // in either output, and ends any start of the text.
+    // least a block long, and the blocks again. The blocks keep characters
+    // as UTF-8: into code page 437 the reference does all.
+    const text_kernel::ConvertFunction blocks =
+        output_ == TextEncoding::kUtf8 ? kernels_.utf8 : nullptr;
     for (;;) {
-      if (kernels_.utf8 != nullptr) {
-        const Byte* from = p;
-        p = kernels_.utf8(p, end, &o);
-        if (p != from) state_.at_start = false;
-      }
-      const Byte* stop = kernels_.utf8 != nullptr ? std::min(end, p + 64) : end;
+      if (blocks != nullptr) p = blocks(p, end, &o);
+      const Byte* stop = blocks != nullptr ? std::min(end, p + 64) : end;
       q = RunUtf8(p, stop, end, o);
       if (q < stop || q >= end) break;
       p = q;

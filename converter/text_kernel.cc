@@ -7,6 +7,7 @@
 // highway.h must follow foreach_target.h, which sets the target of each pass.
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -118,44 +119,114 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
   const text_map::UnicodeTables& tables = text_map::Tables();
+  // The constants once, not in every block.
+  const V k80 = hn::Set(d, 0x80), kA0 = hn::Set(d, 0xA0), kC0 = hn::Set(d, 0xC0);
+  const V kE0 = hn::Set(d, 0xE0), kF0 = hn::Set(d, 0xF0);
+  const V kFE = hn::Set(d, 0xFE), kE2 = hn::Set(d, 0xE2);
+  const V kED = hn::Set(d, 0xED), kF4 = hn::Set(d, 0xF4), k94 = hn::Set(d, 0x94);
+  const V k95 = hn::Set(d, 0x95), k96 = hn::Set(d, 0x96), k0F = hn::Set(d, 0x0F);
   Byte* o = *out;
-  while (end - p >= lanes + 2) {
+  // Blocks follow each other a vector apart, whatever they hold, so that the
+  // next can start before the last is done; a character that runs past a
+  // block is carried into the next as bits: its bytes there (`carried`), and
+  // whether it is a box drawing, whose bytes go (`carried_box`).
+  std::uint64_t carried = 0;
+  std::uint64_t carried_box = 0;
+  std::uint64_t carried_leads = 0;  // the lead bytes of the block it starts in
+  while (end - p >= lanes + 3) {
     const V v = hn::LoadU(d, p);
     const auto ascii = hn::RebindMask(d, hn::Gt(hn::BitCast(di, v), hn::Set(di, -1)));
     if (hn::AllTrue(d, ascii)) {
+      // A character carried into ASCII is cut short.
+      if (carried != 0) break;
       hn::StoreU(v, d, o);
       o += lanes;
       p += lanes;
       continue;
     }
-    // A box drawing or block element is E2 94 80 to E2 96 9F: its second
-    // byte 94 or 95 with any third, or 96 with a third below A0.
     const V v1 = hn::LoadU(d, p + 1);
     const V v2 = hn::LoadU(d, p + 2);
-    const auto third = hn::Eq(hn::And(v2, hn::Set(d, 0xC0)), hn::Set(d, 0x80));
-    const auto low_third = hn::Eq(hn::And(v2, hn::Set(d, 0xE0)), hn::Set(d, 0x80));
-    const auto second =
-        hn::Or(hn::And(hn::Or(hn::Eq(v1, hn::Set(d, 0x94)), hn::Eq(v1, hn::Set(d, 0x95))), third),
-               hn::And(hn::Eq(v1, hn::Set(d, 0x96)), low_third));
-    const auto lead_mask = hn::And(hn::Eq(v, hn::Set(d, 0xE2)), second);
-    const std::uint64_t lead = Bits(d, lead_mask);
-    const std::uint64_t follow = ((lead << 1) | (lead << 2)) & all;
-    if ((Bits(d, ascii) | lead | follow) != all) break;
-    // The replacement of each by its second byte and bits 4 and 5 of its
-    // third: one of 10 lookups of 16 by the third's low nibble.
-    const V low = hn::And(v2, hn::Set(d, 0x0F));
-    const V table = hn::Add(hn::ShiftLeft<2>(hn::And(v1, hn::Set(d, 0x03))),
-                            hn::ShiftRight<4>(hn::And(v2, hn::Set(d, 0x30))));
-    V values = v;
-    for (int k = 0; k < 10; ++k) {
-      const V looked = hn::TableLookupBytes(hn::LoadDup128(d, tables.box[k].data()), low);
-      values = hn::IfThenElse(hn::And(lead_mask, hn::Eq(table, hn::Set(d, static_cast<Byte>(k)))),
-                              looked, values);
+    const auto is_cont = [&](V x) { return hn::Eq(hn::And(x, kC0), k80); };
+    // A box drawing or block element is E2 94 80 to E2 96 9F: its second
+    // byte 94 or 95 with a third continuation byte, or 96 with a third
+    // below A0.
+    const auto box_mask = hn::And(
+        hn::Eq(v, kE2), hn::Or(hn::And(hn::Or(hn::Eq(v1, k94), hn::Eq(v1, k95)), is_cont(v2)),
+                               hn::And(hn::Eq(v1, k96), hn::Eq(hn::And(v2, kE0), k80))));
+    const std::uint64_t box = Bits(d, box_mask);
+    const std::uint64_t dropped = (((box << 1) | (box << 2)) & all) | carried_box;
+    // What a drawing holds, ASCII and box drawings only, is valid as it
+    // stands; anything else is checked.
+    std::uint64_t next_carried = (box >> (lanes - 1)) | (box >> (lanes - 2));
+    if ((Bits(d, ascii) | box | dropped) != all || carried != carried_box) {
+      // Valid UTF-8 by the shape of each character that starts in the
+      // block (services/utf8.h): every continuation byte in the block is
+      // one of a lead byte's before it, each lead byte's are continuation
+      // bytes (those past the block are checked as the next block's), and
+      // a second byte's range refuses overlong forms, surrogates and values
+      // past U+10FFFF.
+      // Bytes C0 and up are lead bytes, E0 and up of three or four bytes,
+      // F0 and up of four; C0, C1 and F5 to FF start none.
+      const auto lead = hn::Eq(hn::And(v, kC0), kC0);
+      const auto lead34 = hn::Eq(hn::And(v, kE0), kE0);
+      const auto lead4 = hn::Eq(hn::And(v, kF0), kF0);
+      const auto second_8x = hn::Eq(hn::And(v1, kF0), k80);
+      const auto second_high = hn::Eq(hn::And(v1, kE0), kA0);  // A0 to BF
+      const auto bad = hn::Or(
+          hn::Or(hn::Eq(hn::And(v, kFE), kC0), hn::Ne(hn::SaturatedSub(v, kF4), hn::Zero(d))),
+          hn::Or(
+              hn::Or(hn::And(hn::Eq(v, kE0), hn::Eq(hn::And(v1, kE0), k80)),
+                     hn::And(hn::Eq(v, kED), second_high)),
+              hn::Or(hn::And(hn::Eq(v, kF0), second_8x), hn::AndNot(second_8x, hn::Eq(v, kF4)))));
+      const std::uint64_t l234 = Bits(d, lead), l34 = Bits(d, lead34), l4 = Bits(d, lead4);
+      const std::uint64_t claimed = (((l234 << 1) | (l34 << 2) | (l4 << 3)) & all) | carried;
+      if (!hn::AllFalse(d, bad) || Bits(d, is_cont(v)) != claimed) break;
+      next_carried = (l234 >> (lanes - 1)) | (l34 >> (lanes - 2)) | (l4 >> (lanes - 3));
+      carried_leads = l234;
     }
-    o += CompactStore(d, values, all & ~follow, o);
-    // A character that runs past the block ends it: the next starts after it.
-    const std::uint64_t top = lead >> (lanes - 2);
-    p += lanes + (top & 2 ? 2 : top & 1 ? 1 : 0);
+    if ((box | dropped) == 0) {
+      hn::StoreU(v, d, o);
+      o += lanes;
+    } else {
+      // The replacement of each by its second byte (s, its low 2 bits) and
+      // bits 4 and 5 of its third (q): lookup 4 * s + q of 16 by the third's
+      // low nibble, picked by the bits, without compares for each.
+      const V low = hn::And(v2, k0F);
+      const auto q0 = hn::TestBit(v2, hn::Set(d, 0x10));
+      const auto q1 = hn::TestBit(v2, hn::Set(d, 0x20));
+      const auto look = [&](int table) {
+        return hn::TableLookupBytes(hn::LoadDup128(d, tables.box[table].data()), low);
+      };
+      const auto quarters = [&](int s0) {
+        return hn::IfThenElse(q1, hn::IfThenElse(q0, look(s0 + 3), look(s0 + 2)),
+                              hn::IfThenElse(q0, look(s0 + 1), look(s0)));
+      };
+      const V second_94_95 =
+          hn::IfThenElse(hn::TestBit(v1, hn::Set(d, 0x01)), quarters(4), quarters(0));
+      const V second_96 = hn::IfThenElse(q0, look(9), look(8));
+      const V replaced = hn::IfThenElse(hn::TestBit(v1, hn::Set(d, 0x02)), second_96, second_94_95);
+      const V values = hn::IfThenElse(box_mask, replaced, v);
+      o += CompactStore(d, values, all & ~dropped, o);
+    }
+    carried = next_carried;
+    carried_box = (box >> (lanes - 1)) | (box >> (lanes - 2));
+    p += lanes;
+  }
+  // Stop at the start of a character. The carried bytes are the last
+  // character's: written where it stays, when they are the continuation
+  // bytes it needs; else that character is taken back, for the reference.
+  const std::ptrdiff_t rest = hwy::PopCount(carried);
+  if (carried_box != 0) {
+    p += rest;
+  } else if (std::all_of(p, p + rest, [](Byte b) { return (b & 0xC0) == 0x80; })) {
+    o = std::copy(p, p + rest, o);
+    p += rest;
+  } else {
+    const std::ptrdiff_t taken =
+        lanes -
+        (63 - static_cast<std::ptrdiff_t>(hwy::Num0BitsAboveMS1Bit_Nonzero64(carried_leads)));
+    o -= taken;
+    p -= taken;
   }
   *out = o;
   return p;

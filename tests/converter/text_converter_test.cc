@@ -345,6 +345,57 @@ TEST(TextConverterTest, EveryTargetsKernelsMatchTheReference) {
   }
 }
 
+// Characters across the edge between two blocks, at every offset, give the
+// reference's bytes with every target's kernel: kept, replaced, cut short or
+// invalid.
+TEST(TextConverterTest, KernelsAtTheEdgeOfABlock) {
+  using text_map::Byte;
+  const text_map::UnicodeTables& tables = text_map::Tables();
+  const std::vector<std::string> pieces = {"│",
+                                           "║",
+                                           "▟",
+                                           "é",
+                                           "😀",
+                                           "○",
+                                           "━",
+                                           "a",
+                                           "\n",
+                                           "\xe2\x94",
+                                           "\xc9",
+                                           "\xf0\x9f\x98",
+                                           "\xed\xa0\x80",
+                                           "\xe0\x80\x80",
+                                           "\xf4\x90\x80\x80",
+                                           "\xc0\xaf"};
+  const auto run = [&](const std::string& in, const text_kernel::Kernels& kernels) {
+    const Byte* p = reinterpret_cast<const Byte*>(in.data());
+    const Byte* end = p + in.size();
+    std::vector<Byte> out(3 * in.size() + 80);
+    Byte* o = out.data();
+    text_map::RunState state;
+    while (p < end) {
+      if (kernels.utf8 != nullptr) p = kernels.utf8(p, end, &o);
+      const Byte* stop = std::min(end, p + 64);
+      const Byte* q = text_map::Utf8Run<text_map::Out::kUtf8>(tables, p, stop, end, o, state);
+      if (q < stop) break;
+      p = q;
+    }
+    return std::string(out.data(), o);
+  };
+  for (std::int64_t target : line_kernel::Targets()) {
+    const text_kernel::Kernels kernels = text_kernel::For(target);
+    for (const std::string& first : pieces) {
+      for (const std::string& second : pieces) {
+        for (std::size_t before = 0; before < 68; ++before) {
+          std::string in = std::string(before, 'x') + first + "│" + second + std::string(70, 'y');
+          ASSERT_EQ(run(in, kernels), run(in, text_kernel::Kernels{}))
+              << kernels.name << ", " << before << " bytes before";
+        }
+      }
+    }
+  }
+}
+
 TEST(TextConverterTest, Cp437UnderTheDialogueRulesIsTheDialogue) {
   std::string in = MixedText(3, false) + "\xc4\r";
   EXPECT_EQ(Convert(in, TextEncoding::kCp437, true, true), ReferenceConversion(in));
