@@ -21,6 +21,14 @@ namespace morvenix::text_kernel {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Gives `pointer` back unchanged, but the compiler no longer knows where it
+// points (as in line_kernel.cc).
+template <typename T>
+const T* Opaque(const T* pointer) {
+  __asm__("" : "+r"(pointer));
+  return pointer;
+}
+
 #if HWY_TARGET != HWY_SCALAR
 // At most 64 lanes, as the masks are taken as 64-bit words (SVE may be wider).
 using D = hn::CappedTag<Byte, 64>;
@@ -119,12 +127,13 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
   const text_map::UnicodeTables& tables = text_map::Tables();
-  // The constants once, not in every block.
-  const V k80 = hn::Set(d, 0x80), kA0 = hn::Set(d, 0xA0), kC0 = hn::Set(d, 0xC0);
-  const V kE0 = hn::Set(d, 0xE0), kF0 = hn::Set(d, 0xF0);
-  const V kFE = hn::Set(d, 0xFE), kE2 = hn::Set(d, 0xE2);
-  const V kED = hn::Set(d, 0xED), kF4 = hn::Set(d, 0xF4), k94 = hn::Set(d, 0x94);
-  const V k95 = hn::Set(d, 0x95), k96 = hn::Set(d, 0x96), k0F = hn::Set(d, 0x0F);
+  // The constants, loaded where they are used (a load each) through a
+  // pointer the compiler cannot see into, which would otherwise build them
+  // from immediates in every block.
+  const text_map::Utf8Splats& c = *Opaque(&text_map::kUtf8Splats);
+  const auto splat = [&](const text_map::Bytes16& bytes) {
+    return hn::LoadDup128(d, bytes.data());
+  };
   Byte* o = *out;
   // Blocks follow each other a vector apart, whatever they hold, so that the
   // next can start before the last is done; a character that runs past a
@@ -146,13 +155,14 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
     }
     const V v1 = hn::LoadU(d, p + 1);
     const V v2 = hn::LoadU(d, p + 2);
-    const auto is_cont = [&](V x) { return hn::Eq(hn::And(x, kC0), k80); };
+    const auto is_cont = [&](V x) { return hn::Eq(hn::And(x, splat(c.xC0)), splat(c.x80)); };
     // A box drawing or block element is E2 94 80 to E2 96 9F: its second
     // byte 94 or 95 with a third continuation byte, or 96 with a third
     // below A0.
     const auto box_mask = hn::And(
-        hn::Eq(v, kE2), hn::Or(hn::And(hn::Or(hn::Eq(v1, k94), hn::Eq(v1, k95)), is_cont(v2)),
-                               hn::And(hn::Eq(v1, k96), hn::Eq(hn::And(v2, kE0), k80))));
+        hn::Eq(v, splat(c.xE2)),
+        hn::Or(hn::And(hn::Or(hn::Eq(v1, splat(c.x94)), hn::Eq(v1, splat(c.x95))), is_cont(v2)),
+               hn::And(hn::Eq(v1, splat(c.x96)), hn::Eq(hn::And(v2, splat(c.xE0)), splat(c.x80)))));
     const std::uint64_t box = Bits(d, box_mask);
     const std::uint64_t dropped = (((box << 1) | (box << 2)) & all) | carried_box;
     // What a drawing holds, ASCII and box drawings only, is valid as it
@@ -167,20 +177,29 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
       // past U+10FFFF.
       // Bytes C0 and up are lead bytes, E0 and up of three or four bytes,
       // F0 and up of four; C0, C1 and F5 to FF start none.
-      const auto lead = hn::Eq(hn::And(v, kC0), kC0);
-      const auto lead34 = hn::Eq(hn::And(v, kE0), kE0);
-      const auto lead4 = hn::Eq(hn::And(v, kF0), kF0);
-      const auto second_8x = hn::Eq(hn::And(v1, kF0), k80);
-      const auto second_high = hn::Eq(hn::And(v1, kE0), kA0);  // A0 to BF
-      const auto bad = hn::Or(
-          hn::Or(hn::Eq(hn::And(v, kFE), kC0), hn::Ne(hn::SaturatedSub(v, kF4), hn::Zero(d))),
-          hn::Or(
-              hn::Or(hn::And(hn::Eq(v, kE0), hn::Eq(hn::And(v1, kE0), k80)),
-                     hn::And(hn::Eq(v, kED), second_high)),
-              hn::Or(hn::And(hn::Eq(v, kF0), second_8x), hn::AndNot(second_8x, hn::Eq(v, kF4)))));
+      const auto lead = hn::Eq(hn::And(v, splat(c.xC0)), splat(c.xC0));
+      const auto lead34 = hn::Eq(hn::And(v, splat(c.xE0)), splat(c.xE0));
+      const auto lead4 = hn::Eq(hn::And(v, splat(c.xF0)), splat(c.xF0));
+      // Only E0, ED, F0 and F4 limit their second byte, and C0, C1 and F5
+      // to FF start nothing: bytes that text outside Asia hardly holds.
+      const auto special = hn::Or(hn::Or(lead4, hn::Eq(hn::And(v, splat(c.xFE)), splat(c.xC0))),
+                                  hn::Or(hn::Eq(v, splat(c.xE0)), hn::Eq(v, splat(c.xED))));
+      if (!hn::AllFalse(d, special)) {
+        const auto second_8x = hn::Eq(hn::And(v1, splat(c.xF0)), splat(c.x80));
+        const auto second_high = hn::Eq(hn::And(v1, splat(c.xE0)), splat(c.xA0));  // A0 to BF
+        const auto bad =
+            hn::Or(hn::Or(hn::Eq(hn::And(v, splat(c.xFE)), splat(c.xC0)),
+                          hn::Ne(hn::SaturatedSub(v, splat(c.xF4)), hn::Zero(d))),
+                   hn::Or(hn::Or(hn::And(hn::Eq(v, splat(c.xE0)),
+                                         hn::Eq(hn::And(v1, splat(c.xE0)), splat(c.x80))),
+                                 hn::And(hn::Eq(v, splat(c.xED)), second_high)),
+                          hn::Or(hn::And(hn::Eq(v, splat(c.xF0)), second_8x),
+                                 hn::AndNot(second_8x, hn::Eq(v, splat(c.xF4))))));
+        if (!hn::AllFalse(d, bad)) break;
+      }
       const std::uint64_t l234 = Bits(d, lead), l34 = Bits(d, lead34), l4 = Bits(d, lead4);
       const std::uint64_t claimed = (((l234 << 1) | (l34 << 2) | (l4 << 3)) & all) | carried;
-      if (!hn::AllFalse(d, bad) || Bits(d, is_cont(v)) != claimed) break;
+      if (Bits(d, is_cont(v)) != claimed) break;
       next_carried = (l234 >> (lanes - 1)) | (l34 >> (lanes - 2)) | (l4 >> (lanes - 3));
       carried_leads = l234;
     }
@@ -191,9 +210,9 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
       // The replacement of each by its second byte (s, its low 2 bits) and
       // bits 4 and 5 of its third (q): lookup 4 * s + q of 16 by the third's
       // low nibble, picked by the bits, without compares for each.
-      const V low = hn::And(v2, k0F);
-      const auto q0 = hn::TestBit(v2, hn::Set(d, 0x10));
-      const auto q1 = hn::TestBit(v2, hn::Set(d, 0x20));
+      const V low = hn::And(v2, splat(c.x0F));
+      const auto q0 = hn::TestBit(v2, splat(c.x10));
+      const auto q1 = hn::TestBit(v2, splat(c.x20));
       const auto look = [&](int table) {
         return hn::TableLookupBytes(hn::LoadDup128(d, tables.box[table].data()), low);
       };
@@ -202,9 +221,9 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
                               hn::IfThenElse(q0, look(s0 + 1), look(s0)));
       };
       const V second_94_95 =
-          hn::IfThenElse(hn::TestBit(v1, hn::Set(d, 0x01)), quarters(4), quarters(0));
+          hn::IfThenElse(hn::TestBit(v1, splat(c.x01)), quarters(4), quarters(0));
       const V second_96 = hn::IfThenElse(q0, look(9), look(8));
-      const V replaced = hn::IfThenElse(hn::TestBit(v1, hn::Set(d, 0x02)), second_96, second_94_95);
+      const V replaced = hn::IfThenElse(hn::TestBit(v1, splat(c.x02)), second_96, second_94_95);
       const V values = hn::IfThenElse(box_mask, replaced, v);
       o += CompactStore(d, values, all & ~dropped, o);
     }

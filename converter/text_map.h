@@ -125,6 +125,24 @@ constexpr CompactIndices BuildCompactIndices() {
 }
 inline constexpr CompactIndices kCompactIndices = BuildCompactIndices();
 
+// The constants of the UTF-8 kernel, 16 bytes each, for a kernel to load
+// into every block of a vector as it uses them rather than build them anew
+// in every block.
+using Bytes16 = std::array<Byte, 16>;
+constexpr Bytes16 Splat16(Byte value) {
+  Bytes16 bytes{};
+  for (Byte& b : bytes) b = value;
+  return bytes;
+}
+struct Utf8Splats {
+  Bytes16 x01 = Splat16(0x01), x02 = Splat16(0x02), x0F = Splat16(0x0F), x10 = Splat16(0x10);
+  Bytes16 x20 = Splat16(0x20), x80 = Splat16(0x80), x94 = Splat16(0x94), x95 = Splat16(0x95);
+  Bytes16 x96 = Splat16(0x96), xA0 = Splat16(0xA0), xC0 = Splat16(0xC0), xE0 = Splat16(0xE0);
+  Bytes16 xE2 = Splat16(0xE2), xED = Splat16(0xED), xF0 = Splat16(0xF0), xF4 = Splat16(0xF4);
+  Bytes16 xFE = Splat16(0xFE);
+};
+inline constexpr Utf8Splats kUtf8Splats{};
+
 // The encoding a run writes.
 enum class Out { kUtf8, kCp437 };
 

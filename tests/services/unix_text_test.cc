@@ -21,7 +21,8 @@ TEST(UnixTextTest, EncodesCodePage437WithLfLineEnds) {
       {"every line end", "a\r\n\r\nb\n", "a\n\nb\n"},
       {"a lone CR stays", "a\rb\r", "a\rb\r"},
       {"two CRs before a LF", "a\r\r\n", "a\r\n"},
-      {"controls stay bytes", std::string("\x01\x1b\t\x7f\0", 5), std::string("\x01\x1b\t\x7f\0", 5)},
+      {"controls stay bytes", std::string("\x01\x1b\t\x7f\0", 5),
+       std::string("\x01\x1b\t\x7f\0", 5)},
       {"255 is the no-break space", "\xff", "\xc2\xa0"},
       {"empty", "", ""},
   };
