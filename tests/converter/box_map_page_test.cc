@@ -50,7 +50,8 @@ std::string PageRows() {
   std::string rows;
   for (char32_t first = kBoxMapFirst; first <= kBoxMapLast;) {
     char32_t last = first;
-    while (last < kBoxMapLast && last - first < 7 && BoxReplacement(last + 1) == BoxReplacement(first)) {
+    while (last < kBoxMapLast && last - first < 7 &&
+           BoxReplacement(last + 1) == BoxReplacement(first)) {
       ++last;
     }
     std::string glyphs;
