@@ -392,7 +392,7 @@ TEST(PexCommandLineBinaryTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.errors, "");
   EXPECT_EQ(help.output.rfind("Usage: pex [OPTION]... INPUT [OUTPUT]\n", 0), 0u) << help.output;
-  for (const char* option : {"--from=ENCODING", "--dos", "--help", "--version"}) {
+  for (const char* option : {"--from=ENCODING", "--to=ENCODING", "--dos", "--help", "--version"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
   // --help wins over the rest of the line, as with GNU tools.
