@@ -3,8 +3,8 @@
 // speed of the map itself shows apart from the file system's: a piece of code
 // page 437 text with CR LF lines and one without any line end, each converted
 // over and over, the best of several rounds printed in GB/s of input. Then
-// the command line's kernels: UTF-8 box drawings with LF lines converted and
-// checked (auto-detection's scan), and code page 437 with the lines kept.
+// the command line's kernels: UTF-8 box drawings with LF lines, UTF-8 prose
+// that is mostly ASCII, and code page 437 with the lines kept.
 //   line_kernel_bench [MiB per round]     (default 256)
 #include <algorithm>
 #include <chrono>
@@ -87,12 +87,34 @@ std::string MakeUtf8Text(std::size_t size) {
   return text;
 }
 
+// Prose that is mostly ASCII: words of letters, one in fifty an accented
+// letter or a sign past ASCII, lines of up to 79 characters with LF.
+std::string MakeProse(std::size_t size) {
+  const char* const rare[] = {"é", "ü", "ß", "—", "’", "€", "½", "→"};
+  const std::string letters = "etaoinshrdlucmfwypvbgkjqxz      ,.";
+  std::mt19937 random(1970);
+  std::string text;
+  while (text.size() < size) {
+    std::size_t length = random() % 80;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (random() % 50 == 0) {
+        text += rare[random() % (sizeof rare / sizeof rare[0])];
+      } else {
+        text += letters[random() % letters.size()];
+      }
+    }
+    text += '\n';
+  }
+  text.resize(text.rfind('\n', size - 1) + 1);
+  return text;
+}
+
 using morvenix::text_map::Byte;
 
 // Seconds for `total` bytes of `piece` through one of the command line's
 // kernels (none: the reference), taken as the converter takes them: the
 // blocks as far as they go, then a stretch of the reference.
-enum class Work { kUtf8, kScan, kCp437 };
+enum class Work { kUtf8, kCp437 };
 double TimeText(const morvenix::text_kernel::Kernels& kernels, Work work, const std::string& piece,
                 std::size_t total, std::vector<char>& out) {
   namespace text_map = morvenix::text_map;
@@ -109,12 +131,8 @@ double TimeText(const morvenix::text_kernel::Kernels& kernels, Work work, const 
       switch (work) {
         case Work::kUtf8:
           if (kernels.utf8 != nullptr) p = kernels.utf8(p, end, &o);
-          p = text_map::Utf8Run<false>(tables, p, std::min(end, p + 64), end, o, state);
-          break;
-        case Work::kScan:
-          if (kernels.valid != nullptr) p = kernels.valid(p, end);
-          p = text_map::Utf8ValidRun(p, std::min(end, p + 256), end).stop;
-          ++o;
+          p = text_map::Utf8Run<text_map::Out::kUtf8>(tables, p, std::min(end, p + 64), end, o,
+                                                      state);
           break;
         case Work::kCp437:
           if (kernels.cp437 != nullptr) p = kernels.cp437(p, end, &o);
@@ -160,18 +178,19 @@ int main(int argc, char** argv) {
   }
 
   const std::string utf8 = MakeUtf8Text(kPiece);
+  const std::string prose = MakeProse(kPiece);
   std::vector<char> text_out(3 * kPiece + 80);
   std::vector<morvenix::text_kernel::Kernels> all{morvenix::text_kernel::Kernels{}};
   for (std::int64_t target : morvenix::line_kernel::Targets()) {
     all.push_back(morvenix::text_kernel::For(target));
   }
   std::printf("\ncommand-line kernels: GB/s of input, best of 5\n");
-  std::printf("%-10s %9s %9s %9s\n", "kernel", "UTF-8", "UTF-8 scan", "cp437");
+  std::printf("%-10s %9s %9s %9s\n", "kernel", "UTF-8 box", "UTF-8 prose", "cp437");
   for (const morvenix::text_kernel::Kernels& kernels : all) {
     double best[3] = {1e9, 1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
       best[0] = std::min(best[0], TimeText(kernels, Work::kUtf8, utf8, total, text_out));
-      best[1] = std::min(best[1], TimeText(kernels, Work::kScan, utf8, total, text_out));
+      best[1] = std::min(best[1], TimeText(kernels, Work::kUtf8, prose, total, text_out));
       best[2] = std::min(best[2], TimeText(kernels, Work::kCp437, text, total, text_out));
     }
     const double gb = static_cast<double>(total) / 1e9;

@@ -4,6 +4,7 @@
 # File names come from fish itself.
 
 complete -c pex -l from -x -a 'auto cp437 utf-8' -d 'Read INPUT as ENCODING'
-complete -c pex -l dos -d 'End every line with CR LF, as the dialogue writes'
+complete -c pex -l to -x -a 'cp437 utf-8' -d 'Write OUTPUT as ENCODING'
+complete -c pex -l dos -d 'Convert as the dialogue does, with CR LF line ends'
 complete -c pex -l help -d 'Display the help and exit'
 complete -c pex -l version -d 'Output version information and exit'

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kStandardOutputPath = "/dev/stdout";
 constexpr std::string_view kStandardName = "-";
 
-enum class Option { kFrom, kDos, kHelp, kVersion };
+enum class Option { kFrom, kTo, kDos, kHelp, kVersion };
 
 struct LongOption {
   std::string_view name;
@@ -28,9 +28,8 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"from", Option::kFrom, true},
-    {"dos", Option::kDos, false},
-    {"help", Option::kHelp, false},
+    {"from", Option::kFrom, true},        {"to", Option::kTo, true},
+    {"dos", Option::kDos, false},         {"help", Option::kHelp, false},
     {"version", Option::kVersion, false},
 };
 
@@ -48,6 +47,7 @@ constexpr EncodingName kEncodingNames[] = {
 
 struct Request {
   std::optional<TextEncoding> encoding;
+  std::optional<TextEncoding> output;
   bool dos = false;
   bool help = false;
   bool version = false;
@@ -116,18 +116,21 @@ bool Parse(const std::vector<std::string>& arguments, Request& request, std::str
       value = arguments[++i];
     }
     switch (found->option) {
-      case Option::kFrom: {
+      case Option::kFrom:
+      case Option::kTo: {
+        const bool from = found->option == Option::kFrom;
         std::string wanted = Lower(*value);
         const EncodingName* known = nullptr;
         for (const EncodingName& encoding : kEncodingNames) {
-          if (encoding.name == wanted) known = &encoding;
+          if (encoding.name == wanted && (from || encoding.encoding.has_value())) known = &encoding;
         }
         if (known == nullptr) {
-          problem = "invalid argument '" + *value +
-                    "' for '--from' (valid arguments are 'auto', 'cp437' and 'utf-8')";
+          problem = "invalid argument '" + *value + "' for '--" + std::string(found->name) +
+                    "' (valid arguments are " +
+                    (from ? "'auto', 'cp437' and 'utf-8')" : "'cp437' and 'utf-8')");
           return false;
         }
-        request.encoding = known->encoding;
+        (from ? request.encoding : request.output) = known->encoding;
         break;
       }
       case Option::kDos:
@@ -160,26 +163,30 @@ std::string Usage(const std::string& program) {
 std::string HelpText(const std::string& program) {
   return Usage(program) +
          "\n"
-         "Replace the box drawings and other graphic characters of code page 437 in\n"
-         "INPUT, UTF-8 or code page 437 text, by plain ASCII look-alikes, one character\n"
-         "for one, and write the result to OUTPUT, or to standard output when OUTPUT\n"
-         "is missing.  An INPUT or OUTPUT of - is standard input or output.  An\n"
-         "existing OUTPUT is replaced only once the whole conversion has succeeded; it\n"
-         "may be INPUT itself.\n"
+         "Replace the box drawings, shades and blocks in INPUT, UTF-8 or code page 437\n"
+         "text, by plain ASCII look-alikes, one character for one, and write the result\n"
+         "to OUTPUT, or to standard output when OUTPUT is missing; every other character\n"
+         "and control byte stays as it is.  An INPUT or OUTPUT of - is standard input\n"
+         "or output.  An existing OUTPUT is replaced only once the whole conversion has\n"
+         "succeeded; it may be INPUT itself.\n"
          "\n"
          "      --from=ENCODING  read INPUT as ENCODING: auto (the default), cp437 or\n"
-         "                         utf-8; auto takes valid UTF-8 with a character past\n"
-         "                         ASCII as UTF-8, anything else as code page 437\n"
-         "      --dos            end every line with CR LF and turn a lone LF and TAB\n"
-         "                         into ^, as the dialogue does; without it lines end\n"
-         "                         as they do in INPUT and TAB stays TAB\n"
+         "                         utf-8; auto takes INPUT as UTF-8 when its first\n"
+         "                         64 KiB past ASCII hold more UTF-8 characters than\n"
+         "                         bytes that are not UTF-8, else as code page 437\n"
+         "      --to=ENCODING    write OUTPUT as ENCODING, cp437 or utf-8; without it\n"
+         "                         OUTPUT keeps the encoding of INPUT\n"
+         "      --dos            convert as the dialogue does: its whole table, CR LF\n"
+         "                         after every line, a lone LF and TAB as ^; without\n"
+         "                         it lines end as they do in INPUT\n"
          "      --help           display this help and exit\n"
          "      --version        output version information and exit\n"
          "\n"
-         "In UTF-8 a character that code page 437 lacks stays as it is.  With no\n"
-         "arguments at all, " +
+         "In UTF-8 a byte that is not valid UTF-8 is taken as a code page 437\n"
+         "character.  UTF-16 and UTF-32 text is refused.  With no arguments at all, " +
          program +
-         " asks for the files in its dialogue.\n"
+         "\n"
+         "asks for the files in its dialogue.\n"
          "\n"
          "Exit status is 0 if the conversion succeeded, 1 if INPUT could not be read or\n"
          "OUTPUT could not be written (OUTPUT is then left as it was), and 2 for a wrong\n"
@@ -192,6 +199,9 @@ std::string HelpText(const std::string& program) {
          "  " +
          program +
          " --dos menu.txt menu.asc   a DOS file converted as the dialogue does it\n"
+         "  " +
+         program +
+         " --to=utf-8 MENU.TXT menu.txt   a DOS file made a Linux file\n"
          "\n"
          "Full documentation: man " +
          program + "\n";
@@ -247,36 +257,25 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
 
   TextChoice choice;
   choice.encoding = request.encoding;
+  choice.output = request.output;
   choice.dos = request.dos;
   choice.reserve = input->size();
   choice.stream = input->size() == 0;
-  // A file can be read again: auto-detection then holds for all of it.
-  const bool whole = !request.encoding.has_value() && !input_is_standard && input->size() > 0;
   const std::string output_path =
       output_name == kStandardName ? std::string(kStandardOutputPath) : output_name;
-  for (;;) {
-    Result<std::unique_ptr<OutputFile>> created =
-        host.files.CreatePath(output_path, kStreamBufferSize);
-    if (!created.ok()) {
-      return FileFailure(host, output_name, created.status(), output_name == kStandardName);
-    }
-    std::unique_ptr<OutputFile> output = std::move(created).value();
-    bool not_utf8 = false;
-    ConversionResult result = ConvertText(*input, *output, choice, whole ? &not_utf8 : nullptr);
-    if (!result.ok()) {
-      bool input_failed = result.failure == ConversionResult::Failure::kInput;
-      if (input_failed) return FileFailure(host, input_name, result.status);
-      return FileFailure(host, output_name, result.status, output_name == kStandardName);
-    }
-    if (!not_utf8) return 0;
-    // Past the first 64 KiB the file turned out not to be UTF-8: all of it is
-    // code page 437, converted again from its start. Nothing was committed.
-    output.reset();
-    opened = host.files.OpenPath(input_name, kStreamBufferSize);
-    if (!opened.ok()) return FileFailure(host, input_name, opened.status());
-    input = std::move(opened).value();
-    choice.encoding = TextEncoding::kCp437;
+  Result<std::unique_ptr<OutputFile>> created =
+      host.files.CreatePath(output_path, kStreamBufferSize);
+  if (!created.ok()) {
+    return FileFailure(host, output_name, created.status(), output_name == kStandardName);
   }
+  std::unique_ptr<OutputFile> output = std::move(created).value();
+  ConversionResult result = ConvertText(*input, *output, choice);
+  if (!result.ok()) {
+    bool input_failed = result.failure == ConversionResult::Failure::kInput;
+    if (input_failed) return FileFailure(host, input_name, result.status);
+    return FileFailure(host, output_name, result.status, output_name == kStandardName);
+  }
+  return 0;
 }
 
 }  // namespace morvenix

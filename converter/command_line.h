@@ -17,10 +17,11 @@
 //                    lone LF and TAB as "^"
 //   --help, --version
 //
-// Exit status: 0 done; 1 an input that cannot be read or an output file that
-// cannot be written, with one line "pex: NAME: reason" (the output is then
-// left as it was); 2 a wrong command line, with the problem and a usage line;
-// 74 a standard output ("-", or no OUTPUT) that cannot be written.
+// Exit status: 0 done; 1 an input that cannot be read (or is UTF-16 or UTF-32
+// text) or an output that cannot be written, with one line "pex: NAME:
+// reason" (the output is then left as it was); 2 a wrong command line, with
+// the problem and a usage line; 74 a standard output ("-", or no OUTPUT)
+// that cannot be written.
 #ifndef MORVENIX_CONVERTER_COMMAND_LINE_H_
 #define MORVENIX_CONVERTER_COMMAND_LINE_H_
 

@@ -25,56 +25,75 @@ std::size_t FirstPastAscii(std::string_view text, const text_kernel::Kernels& ke
   return static_cast<std::size_t>(p - Bytes(text));
 }
 
-// Valid UTF-8 followed across pieces: the bytes of a character that a piece
-// cut off are held for the next.
-class Utf8Check {
+// The first bytes of an input from its start, looked at for the marks of
+// UTF-16 and UTF-32: a byte-order mark, or many NUL bytes (which text in code
+// page 437 or UTF-8 hardly has).
+class WideCheck {
  public:
-  explicit Utf8Check(const text_kernel::Kernels& kernels) : kernels_(kernels) {}
+  explicit WideCheck(std::size_t size) : size_(size) {}
 
-  // False at the first byte that is not valid UTF-8.
-  bool Take(std::string_view piece) {
-    const Byte* p = Bytes(piece);
-    const Byte* end = p + piece.size();
-    if (held_size_ > 0) {
-      Byte joined[8];
-      std::copy(held_, held_ + held_size_, joined);
-      std::size_t take = std::min<std::size_t>(piece.size(), 4);
-      std::copy(p, p + take, joined + held_size_);
-      const Byte* stop = joined + held_size_;
-      text_map::ValidRun run = text_map::Utf8ValidRun(joined, stop, stop + take);
-      if (run.cut) {
-        held_size_ += take;  // still cut: the piece was too short to end it
-        std::copy(joined, joined + held_size_, held_);
-        return true;
+  // Looks at the next piece; an empty one ends the input.
+  void Take(std::string_view piece) {
+    if (piece.empty()) ended_ = true;
+    std::size_t take = std::min(piece.size(), size_ - std::min(size_, seen_));
+    for (std::size_t k = 0; k < take; ++k) {
+      Byte b = static_cast<Byte>(piece[k]);
+      std::size_t at = seen_ + k;
+      if (at < 4) start_[at] = b;
+      if (b == 0) {
+        ++nuls_;
+        // Two NULs in one aligned pair: U+0000 in UTF-16, common in UTF-32.
+        if (at % 2 == 1 && last_nul_ == at - 1) ++nul_pairs_;
+        last_nul_ = at;
       }
-      if (run.stop < stop) return false;
-      p += run.stop - stop;
-      held_size_ = 0;
     }
-    while (p < end) {
-      if (kernels_.valid != nullptr) p = kernels_.valid(p, end);
-      // The reference for a stretch, then the blocks again.
-      const Byte* stretch = std::min<const Byte*>(end, p + 256);
-      text_map::ValidRun run = text_map::Utf8ValidRun(p, stretch, end);
-      if (run.cut) {
-        held_size_ = static_cast<std::size_t>(end - run.stop);
-        std::copy(run.stop, end, held_);
-        return true;
-      }
-      if (run.stop < stretch) return false;
-      p = run.stop;
-    }
-    return true;
+    seen_ += take;
   }
 
-  // Whether the input ended with a character cut off: no valid UTF-8.
-  bool cut() const { return held_size_ > 0; }
+  // Whether all that is looked at has been seen.
+  bool complete() const { return ended_ || seen_ >= size_; }
+  // Whether what has been seen could still turn out wide: output waits.
+  bool doubtful() const {
+    return nuls_ > 0 || (seen_ > 0 && (start_[0] == 0xFF || start_[0] == 0xFE));
+  }
+
+  // Once complete: "UTF-16" or "UTF-32" for such an input, else null.
+  const char* Wide() const {
+    if (seen_ >= 4 &&
+        ((start_[0] == 0xFF && start_[1] == 0xFE && start_[2] == 0 && start_[3] == 0) ||
+         (start_[0] == 0 && start_[1] == 0 && start_[2] == 0xFE && start_[3] == 0xFF))) {
+      return "UTF-32";
+    }
+    if (seen_ >= 2 &&
+        ((start_[0] == 0xFF && start_[1] == 0xFE) || (start_[0] == 0xFE && start_[1] == 0xFF))) {
+      return "UTF-16";
+    }
+    // A few NULs are binary bits in a text; more than 5 in 100 are a wide
+    // encoding's zero halves. In UTF-32 most pairs are both zero.
+    if (nuls_ < 4 || nuls_ * 20 <= seen_) return nullptr;
+    return nul_pairs_ * 4 > seen_ / 2 ? "UTF-32" : "UTF-16";
+  }
 
  private:
-  const text_kernel::Kernels& kernels_;
-  Byte held_[4] = {};
-  std::size_t held_size_ = 0;
+  std::size_t size_;
+  std::size_t seen_ = 0;
+  std::size_t nuls_ = 0;
+  std::size_t nul_pairs_ = 0;
+  std::size_t last_nul_ = static_cast<std::size_t>(-2);
+  Byte start_[4] = {};
+  bool ended_ = false;
 };
+
+// Whether the window (from the first byte past ASCII) is UTF-8: more valid
+// sequences than invalid bytes. A character that the window's end cuts off
+// counts as neither, unless the input ends there: then its bytes are invalid.
+bool WindowIsUtf8(std::string_view window, bool ended) {
+  const Byte* p = Bytes(window);
+  const Byte* end = p + window.size();
+  text_map::Utf8Census census = text_map::CountUtf8(p, end, end);
+  if (ended) census.invalid += static_cast<std::size_t>(end - census.stop);
+  return census.sequences > census.invalid;
+}
 
 // Output buffers filled from a converter and handed to the writer.
 class Writer {
@@ -131,14 +150,14 @@ ConversionResult Written(const Status& status) {
 
 }  // namespace
 
-ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice,
-                             bool* not_utf8) {
+ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice) {
   using Failure = ConversionResult::Failure;
   const text_kernel::Kernels kernels = choice.vector ? text_kernel::Best() : text_kernel::Kernels{};
+  const std::size_t window_size = std::max<std::size_t>(choice.window, 1);
   // Until the choice is made, all is ASCII, which the UTF-8 converter writes
   // as the code page 437 one would.
   auto converter = std::make_unique<TextConverter>(choice.encoding.value_or(TextEncoding::kUtf8),
-                                                   choice.dos, choice.vector);
+                                                   choice.dos, choice.vector, choice.output);
   bool decided = choice.encoding.has_value();
   if (choice.encoding == TextEncoding::kCp437) {
     if (Status reserved = output.Reserve(choice.reserve); !reserved.ok()) {
@@ -146,75 +165,77 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
     }
   }
   Writer writer(output);
-  // Whether a byte past the window can still undo the choice of UTF-8.
-  bool watch = false;
-  if (not_utf8 != nullptr) *not_utf8 = false;
-  std::string window;
-  const std::size_t window_size = std::max<std::size_t>(choice.window, 1);
+  // Named code page 437 is taken at its word; anything else is first looked
+  // at for the marks of UTF-16 and UTF-32, before any byte goes out.
+  WideCheck wide(window_size);
+  bool check_wide = choice.encoding != TextEncoding::kCp437;
+  auto next = [&](std::string_view& piece) -> ConversionResult {
+    if (Status read = input.Next(piece); !read.ok()) return Failed(Failure::kInput, read);
+    if (!check_wide) return ConversionResult{};
+    wide.Take(piece);
+    if (!wide.complete()) return ConversionResult{};
+    check_wide = false;
+    if (const char* name = wide.Wide()) {
+      return Failed(Failure::kInput, Status::Failure(std::string(name) + " text is not supported"));
+    }
+    return ConversionResult{};
+  };
+  // Streamed output goes out once nothing seen can still make the input wide.
+  auto pass_on = [&]() -> Status {
+    if (!choice.stream || (check_wide && wide.doubtful())) return Status();
+    return writer.Submit();
+  };
+  // Bytes converted before the choice, all ASCII.
+  std::size_t before = 0;
   for (;;) {
     std::string_view piece;
-    if (Status next = input.Next(piece); !next.ok()) return Failed(Failure::kInput, next);
+    if (ConversionResult read = next(piece); !read.ok()) return read;
     if (piece.empty()) break;
     if (!decided) {
       std::size_t first = FirstPastAscii(piece, kernels);
       if (Status put = writer.Put(*converter, piece.substr(0, first)); !put.ok()) {
         return Written(put);
       }
+      before += first;
       if (first == piece.size()) {
-        if (choice.stream) {
-          if (Status written = writer.Submit(); !written.ok()) return Written(written);
-        }
+        if (Status written = pass_on(); !written.ok()) return Written(written);
         continue;
       }
       // The window from the first byte past ASCII, read on as far as it
       // reaches; what the last piece holds beyond it follows it.
-      window.assign(piece.substr(first, window_size));
+      std::string window(piece.substr(first, window_size));
       std::string_view rest = piece.substr(first + window.size());
       bool ended = false;
       while (window.size() < window_size && !ended) {
-        if (Status next = input.Next(piece); !next.ok()) return Failed(Failure::kInput, next);
+        if (ConversionResult read = next(piece); !read.ok()) return read;
         ended = piece.empty();
         std::size_t take = std::min(piece.size(), window_size - window.size());
         window.append(piece.substr(0, take));
         rest = piece.substr(take);
       }
-      Utf8Check check(kernels);
-      bool utf8 = check.Take(window) && !(ended && check.cut());
       decided = true;
-      watch = utf8 && not_utf8 != nullptr;
-      if (!utf8) {
+      if (!WindowIsUtf8(window, ended)) {
         Result<char*> out = writer.Reserve(1);
         if (!out.ok()) return Written(out.status());
         writer.Advance(converter->EndPendingLine(out.value()));
-        converter =
-            std::make_unique<TextConverter>(TextEncoding::kCp437, choice.dos, choice.vector);
+        converter = std::make_unique<TextConverter>(TextEncoding::kCp437, choice.dos, choice.vector,
+                                                    choice.output, before == 0);
         if (Status reserved = output.Reserve(choice.reserve); !reserved.ok()) {
           return Written(reserved);
         }
       }
       if (Status put = writer.Put(*converter, window); !put.ok()) return Written(put);
       if (Status put = writer.Put(*converter, rest); !put.ok()) return Written(put);
-      std::string().swap(window);
-      if (watch && converter->met_invalid()) break;
       if (ended) break;
-      if (choice.stream) {
-        if (Status written = writer.Submit(); !written.ok()) return Written(written);
-      }
+      if (Status written = pass_on(); !written.ok()) return Written(written);
       continue;
     }
     if (Status put = writer.Put(*converter, piece); !put.ok()) return Written(put);
-    if (watch && converter->met_invalid()) break;
-    if (choice.stream) {
-      if (Status written = writer.Submit(); !written.ok()) return Written(written);
-    }
+    if (Status written = pass_on(); !written.ok()) return Written(written);
   }
   Result<char*> out = writer.Reserve(16);
   if (!out.ok()) return Written(out.status());
   writer.Advance(converter->Finish(out.value()));
-  if (watch && converter->met_invalid()) {
-    *not_utf8 = true;
-    return ConversionResult{};
-  }
   if (Status written = writer.Submit(); !written.ok()) return Written(written);
   return Written(output.Commit());
 }

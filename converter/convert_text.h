@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The command line's conversion of a whole input into an output, streamed in
 // big buffers as the dialogue's (convert_file.h), in the encoding given or the
-// one that auto-detection finds.
+// one that auto-detection finds, read once whatever the input is.
 //
-// Auto takes an input as UTF-8 when it is valid UTF-8 throughout and holds at
-// least one byte past ASCII, otherwise as code page 437. The choice is made
-// on the 64 KiB from the first byte past ASCII (all before it is ASCII, which
-// converts alike either way). A stream (a pipe, a terminal) cannot be read
-// twice: there a later byte that is not valid UTF-8 is taken as a code page
-// 437 character (text_map.h). A file can: its conversion stops at such a byte,
-// to be done again as code page 437, so that UTF-8 files, the common case,
-// are read once.
+// Auto takes an input as UTF-8 when the 64 KiB from its first byte past ASCII
+// (all before it is ASCII, which converts alike either way) hold more valid
+// UTF-8 sequences of two to four bytes than bytes that are not valid UTF-8,
+// or when it is all ASCII; otherwise as code page 437. The choice holds for
+// the whole input: in UTF-8 a later byte that is not valid UTF-8 is taken as
+// a code page 437 character (text_map.h), so that one stray byte spoils
+// nothing, and a file and a pipe of the same bytes give the same output.
+//
+// An input that is UTF-16 or UTF-32 (its byte-order mark, or NUL bytes in
+// more than 5 in 100 of its first 64 KiB) is refused unless code page 437 is
+// named: text in those encodings cannot be converted byte by byte.
 #ifndef MORVENIX_CONVERTER_CONVERT_TEXT_H_
 #define MORVENIX_CONVERTER_CONVERT_TEXT_H_
 
@@ -28,7 +31,9 @@ inline constexpr std::size_t kDetectionWindow = std::size_t{64} << 10;
 struct TextChoice {
   // The input's encoding; none for auto-detection.
   std::optional<TextEncoding> encoding;
-  bool dos = false;                       // the dialogue's line rules
+  // The output's encoding; none for the input's.
+  std::optional<TextEncoding> output;
+  bool dos = false;                       // the dialogue's table and line rules
   bool vector = true;                     // false: the byte-by-byte reference (for tests)
   std::size_t window = kDetectionWindow;  // at least 1
   // The input's size, if known: set aside in the output as soon as the input
@@ -42,13 +47,10 @@ struct TextChoice {
 };
 
 // Converts all of `input` into `output` and commits it. On a failure the
-// output is left uncommitted (an existing target stays as it was). With
-// `not_utf8` given, auto-detection holds for the whole input: a byte that is
-// not valid UTF-8 after UTF-8 was chosen (or a last character cut off) stops
-// the conversion with nothing committed, sets `*not_utf8`, and the result is
-// ok; the input is then code page 437.
-ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice,
-                             bool* not_utf8 = nullptr);
+// output is left uncommitted (an existing target stays as it was); an input
+// in UTF-16 or UTF-32 is the input's failure, with the words "UTF-16 text is
+// not supported" (or UTF-32), before anything is written.
+ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice);
 
 }  // namespace morvenix
 

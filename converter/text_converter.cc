@@ -5,16 +5,51 @@
 
 namespace morvenix {
 using text_map::Byte;
+using text_map::Out;
 
-TextConverter::TextConverter(TextEncoding encoding, bool dos, bool vector)
+TextConverter::TextConverter(TextEncoding encoding, bool dos, bool vector,
+                             std::optional<TextEncoding> output, bool at_start)
     : encoding_(encoding),
+      output_(output.value_or(encoding)),
       dos_(dos),
+      recode_(output_ != encoding_ && (encoding_ == TextEncoding::kCp437 || dos_)),
       tables_(text_map::Tables()),
       dos_cp437_(vector ? LineConverter::BestTarget() : LineConverter::Target::kScalar) {
   if (vector) kernels_ = text_kernel::Best();
+  state_.at_start = at_start;
+  recode_state_.at_start = at_start;
+}
+
+const Byte* TextConverter::RunUtf8(const Byte* p, const Byte* stop, const Byte* end, Byte*& o) {
+  if (dos_) return text_map::DosUtf8Run(tables_, p, stop, end, o, state_);
+  if (output_ == TextEncoding::kCp437) {
+    return text_map::Utf8Run<Out::kCp437>(tables_, p, stop, end, o, state_);
+  }
+  return text_map::Utf8Run<Out::kUtf8>(tables_, p, stop, end, o, state_);
 }
 
 std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) {
+  if (!recode_) return ConvertInInput(in, size, out);
+  scratch_.resize(3 * size + kSlack);
+  std::size_t converted = ConvertInInput(in, size, scratch_.data());
+  return Recode(scratch_.data(), scratch_.data() + converted, out);
+}
+
+std::size_t TextConverter::Recode(const char* begin, const char* end, char* out) {
+  const Byte* p = reinterpret_cast<const Byte*>(begin);
+  const Byte* stop = reinterpret_cast<const Byte*>(end);
+  Byte* const first = reinterpret_cast<Byte*>(out);
+  Byte* o = first;
+  if (output_ == TextEncoding::kUtf8) {
+    text_map::Cp437ToUtf8Run(tables_, p, stop, o);
+  } else {
+    // The dialogue's UTF-8 holds whole characters only.
+    text_map::Utf8Run<Out::kCp437>(tables_, p, stop, stop, o, recode_state_);
+  }
+  return static_cast<std::size_t>(o - first);
+}
+
+std::size_t TextConverter::ConvertInInput(const char* in, std::size_t size, char* out) {
   if (encoding_ == TextEncoding::kCp437 && dos_) return dos_cp437_.Convert(in, size, out);
   const Byte* p = reinterpret_cast<const Byte*>(in);
   const Byte* end = p + size;
@@ -41,8 +76,7 @@ std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) 
     std::copy(p, p + take, joined + held_size_);
     const Byte* stop = joined + held_size_;
     const Byte* joined_end = stop + take;
-    const Byte* q = dos_ ? text_map::Utf8Run<true>(tables_, joined, stop, joined_end, o, state_)
-                         : text_map::Utf8Run<false>(tables_, joined, stop, joined_end, o, state_);
+    const Byte* q = RunUtf8(joined, stop, joined_end, o);
     if (q < stop) {
       // Still cut: this piece was too short to end it.
       held_size_ = static_cast<std::size_t>(joined_end - q);
@@ -55,15 +89,18 @@ std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) 
   }
   const Byte* q = nullptr;
   if (dos_) {
-    q = text_map::Utf8Run<true>(tables_, p, end, end, o, state_);
+    q = RunUtf8(p, end, end, o);
     if (o > begin) line_open_ = o[-1] != '\n';
   } else {
     // The blocks as far as they go, then the reference for a stretch at
-    // least a block long, and the blocks again.
+    // least a block long, and the blocks again. The blocks keep characters
+    // as UTF-8: into code page 437 the reference does all.
+    const text_kernel::ConvertFunction blocks =
+        output_ == TextEncoding::kUtf8 ? kernels_.utf8 : nullptr;
     for (;;) {
-      if (kernels_.utf8 != nullptr) p = kernels_.utf8(p, end, &o);
-      const Byte* stop = kernels_.utf8 != nullptr ? std::min(end, p + 64) : end;
-      q = text_map::Utf8Run<false>(tables_, p, stop, end, o, state_);
+      if (blocks != nullptr) p = blocks(p, end, &o);
+      const Byte* stop = blocks != nullptr ? std::min(end, p + 64) : end;
+      q = RunUtf8(p, stop, end, o);
       if (q < stop || q >= end) break;
       p = q;
     }
@@ -87,7 +124,22 @@ std::size_t TextConverter::Finish(char* out) {
   Byte* o = begin;
   // A character the input's end cut off is no valid UTF-8: each of its bytes
   // is a code page 437 character.
-  for (std::size_t k = 0; k < held_size_; ++k) text_map::PutCp437(tables_, held_[k], o);
+  Byte cut[16];
+  Byte* c = cut;
+  for (std::size_t k = 0; k < held_size_; ++k) {
+    if (dos_) {
+      text_map::PutDosCp437(tables_, held_[k], c);
+    } else if (output_ == TextEncoding::kCp437) {
+      *c++ = text_map::kBoxByteMap[held_[k]];
+    } else {
+      for (int b = 0; b < tables_.utf8_length[held_[k]]; ++b) *c++ = tables_.utf8[held_[k]][b];
+    }
+  }
+  if (recode_) {
+    o += Recode(reinterpret_cast<const char*>(cut), reinterpret_cast<const char*>(c), out);
+  } else {
+    o = std::copy(cut, c, o);
+  }
   if (held_size_ > 0) {
     line_open_ = true;
     state_.invalid = true;

@@ -2,12 +2,18 @@
 // The streaming core of the command line's conversion: bytes of a text in
 // code page 437 or UTF-8 in, converted bytes out, in pieces of any size.
 //
-// By default the lines stay as the input has them (LF, CR LF, a lone CR, a
-// last line without a line end) and TAB stays TAB; every other character goes
-// through the table (text_map.h), so each line keeps its length in
-// characters. Under the dialogue's line rules (`dos`) the output is what the
-// dialogue writes: CR LF after every line, a lone LF and TAB as "^"; for code
-// page 437 that is the dialogue's own converter (line_converter.h).
+// By default only the box drawings and blocks change (text_map.h): the lines
+// stay as the input has them (LF, CR LF, a lone CR, a last line without a
+// line end), and so does every other character, TAB and the control codes
+// included. Under the dialogue's line rules (`dos`) the output is what the
+// dialogue writes: its whole table, CR LF after every line, a lone LF and TAB
+// as "^"; for code page 437 that is the dialogue's own converter
+// (line_converter.h).
+//
+// The output is in the input's encoding, or in the one asked for: code page
+// 437 into UTF-8 writes each code 128 to 255 as its character (control codes
+// stay bytes), UTF-8 into code page 437 writes each character as its code, "?"
+// where code page 437 lacks it, and drops a byte-order mark at the start.
 //
 // Between pieces only the bytes of a UTF-8 character cut by the end of a
 // piece (at most 3) and the line state of the dialogue's rules are kept.
@@ -16,6 +22,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "converter/line_converter.h"
 #include "converter/text_kernel.h"
@@ -27,14 +35,19 @@ enum class TextEncoding { kCp437, kUtf8 };
 
 class TextConverter {
  public:
+  // Reads `encoding` and writes `output` (the input's own when none).
   // `vector` false takes the byte-by-byte reference instead of the best
   // kernel this processor runs (for tests; both give the same bytes).
-  TextConverter(TextEncoding encoding, bool dos, bool vector = true);
+  // `at_start` false when other bytes of the input came before, so that a
+  // byte-order mark is no longer one.
+  TextConverter(TextEncoding encoding, bool dos, bool vector = true,
+                std::optional<TextEncoding> output = std::nullopt, bool at_start = true);
 
   // How many input bytes Convert may take when `room` bytes of output space
-  // are free: a byte gives at most three (an invalid byte of UTF-8 becomes
-  // its glyph), the bytes held from the last piece nine more, and a vector
-  // store may reach up to 64 bytes past the end. 0 when room is under 77.
+  // are free: a byte gives at most three (an invalid byte of UTF-8, or a code
+  // of code page 437 into UTF-8, becomes its character), the bytes held from
+  // the last piece nine more, and a vector store may reach up to 64 bytes
+  // past the end. 0 when room is under 77.
   static std::size_t InputFor(std::size_t room) {
     return room < kSlack + 3 ? 0 : (room - kSlack) / 3;
   }
@@ -58,15 +71,29 @@ class TextConverter {
  private:
   static constexpr std::size_t kSlack = 74;
 
+  // The conversion in the input's encoding, before any change of encoding.
+  std::size_t ConvertInInput(const char* in, std::size_t size, char* out);
+  // The UTF-8 run of this converter's rules and output.
+  const text_map::Byte* RunUtf8(const text_map::Byte* p, const text_map::Byte* stop,
+                                const text_map::Byte* end, text_map::Byte*& o);
+  // Writes `[begin, end)`, converted already, in the output's encoding.
+  std::size_t Recode(const char* begin, const char* end, char* out);
+
   TextEncoding encoding_;
+  TextEncoding output_;
   bool dos_;
+  // The conversion writes the input's encoding and is then recoded: code
+  // page 437 into UTF-8, or the dialogue's UTF-8 into code page 437.
+  bool recode_;
   const text_map::UnicodeTables& tables_;
   text_kernel::Kernels kernels_{};
   LineConverter dos_cp437_;
   text_map::RunState state_;
+  text_map::RunState recode_state_;
   bool line_open_ = false;  // under the dialogue's rules: a line is not ended yet
   text_map::Byte held_[4] = {};
   std::size_t held_size_ = 0;
+  std::vector<char> scratch_;
 };
 
 }  // namespace morvenix

@@ -7,6 +7,7 @@
 // highway.h must follow foreach_target.h, which sets the target of each pass.
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,14 @@ HWY_BEFORE_NAMESPACE();
 namespace morvenix::text_kernel {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+
+// Gives `pointer` back unchanged, but the compiler no longer knows where it
+// points (as in line_kernel.cc).
+template <typename T>
+const T* Opaque(const T* pointer) {
+  __asm__("" : "+r"(pointer));
+  return pointer;
+}
 
 #if HWY_TARGET != HWY_SCALAR
 // At most 64 lanes, as the masks are taken as 64-bit words (SVE may be wider).
@@ -37,17 +46,6 @@ HWY_INLINE std::uint64_t Bits(D d, M mask) {
   return bits;
 }
 
-// ASCII by the kept map: the control codes as the table says (TAB, LF, CR,
-// FF and NUL stay), DEL a blank; every other byte as it is.
-HWY_INLINE V MapAscii(D d, V v, const text_map::KeptNibbles& nibbles) {
-  const V low = hn::And(v, hn::Set(d, 0x0F));
-  const V below16 = hn::TableLookupBytes(hn::LoadDup128(d, nibbles.map[0].data()), low);
-  const V below32 = hn::TableLookupBytes(hn::LoadDup128(d, nibbles.map[1].data()), low);
-  const auto control = hn::Eq(hn::And(v, hn::Set(d, 0xE0)), hn::Zero(d));
-  const auto second = hn::Eq(hn::And(v, hn::Set(d, 0x10)), hn::Set(d, 0x10));
-  V mapped = hn::IfThenElse(control, hn::IfThenElse(second, below32, below16), v);
-  return hn::IfThenElse(hn::Eq(v, hn::Set(d, 0x7F)), hn::Set(d, ' '), mapped);
-}
 #endif
 
 const Byte* Cp437Blocks(const Byte* p, const Byte* end, Byte** out) {
@@ -116,53 +114,7 @@ HWY_INLINE std::size_t CompactStore(D d, V v, std::uint64_t keep, Byte* out) {
   }
   return static_cast<std::size_t>(o - out);
 }
-
-// What one block of UTF-8 holds, found for a conversion or a check. The
-// block's bytes stay with the caller: an SVE vector cannot be a member.
-struct Block {
-  std::uint64_t ascii;       // lanes below 0x80
-  std::uint64_t lead = 0;    // first bytes of a character U+2500 to U+25BF
-  std::uint64_t follow = 0;  // the second and third bytes of those
-  bool simple;               // nothing else in it
-};
-
-// `v` holds the bytes at `p`.
-HWY_INLINE Block Look(D d, V v, const Byte* p, std::uint64_t all) {
-  const hn::RebindToSigned<D> di;
-  Block block;
-  const V v1 = hn::LoadU(d, p + 1);
-  const V v2 = hn::LoadU(d, p + 2);
-  block.ascii = Bits(d, hn::RebindMask(d, hn::Gt(hn::BitCast(di, v), hn::Set(di, -1))));
-  block.simple = block.ascii == all;
-  if (block.simple) return block;
-  const auto second = hn::Or(hn::Or(hn::Eq(v1, hn::Set(d, 0x94)), hn::Eq(v1, hn::Set(d, 0x95))),
-                             hn::Eq(v1, hn::Set(d, 0x96)));
-  const auto third = hn::Eq(hn::And(v2, hn::Set(d, 0xC0)), hn::Set(d, 0x80));
-  block.lead = Bits(d, hn::And(hn::And(hn::Eq(v, hn::Set(d, 0xE2)), second), third));
-  block.follow = ((block.lead << 1) | (block.lead << 2)) & all;
-  block.simple = (block.ascii | block.lead | block.follow) == all;
-  return block;
-}
 #endif
-
-const Byte* ValidBlocks(const Byte* p, const Byte* end) {
-#if HWY_TARGET == HWY_SCALAR
-  (void)end;
-  return p;
-#else
-  const D d;
-  const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
-  while (end - p >= lanes + 2) {
-    const Block block = Look(d, hn::LoadU(d, p), p, all);
-    if (!block.simple) break;
-    // A character that runs past the block ends it: the next starts after it.
-    const std::uint64_t top = block.lead >> (lanes - 2);
-    p += lanes + (top & 2 ? 2 : top & 1 ? 1 : 0);
-  }
-  return p;
-#endif
-}
 
 const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
 #if HWY_TARGET == HWY_SCALAR
@@ -171,53 +123,129 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
   return p;
 #else
   const D d;
+  const hn::RebindToSigned<D> di;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
   const text_map::UnicodeTables& tables = text_map::Tables();
-  const text_map::KeptNibbles& nibbles = text_map::kKeptNibbles;
+  // The constants, loaded where they are used (a load each) through a
+  // pointer the compiler cannot see into, which would otherwise build them
+  // from immediates in every block.
+  const text_map::Utf8Splats& c = *Opaque(&text_map::kUtf8Splats);
+  const auto splat = [&](const text_map::Bytes16& bytes) {
+    return hn::LoadDup128(d, bytes.data());
+  };
   Byte* o = *out;
-  while (end - p >= lanes + 2) {
+  // Blocks follow each other a vector apart, whatever they hold, so that the
+  // next can start before the last is done; a character that runs past a
+  // block is carried into the next as bits: its bytes there (`carried`), and
+  // whether it is a box drawing, whose bytes go (`carried_box`).
+  std::uint64_t carried = 0;
+  std::uint64_t carried_box = 0;
+  std::uint64_t carried_leads = 0;  // the lead bytes of the block it starts in
+  while (end - p >= lanes + 3) {
     const V v = hn::LoadU(d, p);
-    const Block block = Look(d, v, p, all);
-    if (block.ascii == all) {
-      hn::StoreU(MapAscii(d, v, nibbles), d, o);
+    const auto ascii = hn::RebindMask(d, hn::Gt(hn::BitCast(di, v), hn::Set(di, -1)));
+    if (hn::AllTrue(d, ascii)) {
+      // A character carried into ASCII is cut short.
+      if (carried != 0) break;
+      hn::StoreU(v, d, o);
       o += lanes;
       p += lanes;
       continue;
     }
-    std::uint64_t converted = 0;
-    V replacement = hn::Zero(d);
-    if (block.simple) {
-      // The replacement of each character by its second byte and bits 4 and 5
-      // of its third: one of 12 lookups of 16 by the low nibble.
-      const V v1 = hn::LoadU(d, p + 1);
-      const V v2 = hn::LoadU(d, p + 2);
-      const V low = hn::And(v2, hn::Set(d, 0x0F));
-      const V quarter = hn::And(v2, hn::Set(d, 0x30));
-      for (int second = 0; second < 3; ++second) {
-        const auto in_second = hn::Eq(v1, hn::Set(d, static_cast<Byte>(0x94 + second)));
-        for (int q = 0; q < 4; ++q) {
-          const auto in_quarter =
-              hn::And(in_second, hn::Eq(quarter, hn::Set(d, static_cast<Byte>(q << 4))));
-          const V looked =
-              hn::TableLookupBytes(hn::LoadDup128(d, tables.box[second * 4 + q].data()), low);
-          replacement = hn::IfThenElse(in_quarter, looked, replacement);
-        }
+    const V v1 = hn::LoadU(d, p + 1);
+    const V v2 = hn::LoadU(d, p + 2);
+    const auto is_cont = [&](V x) { return hn::Eq(hn::And(x, splat(c.xC0)), splat(c.x80)); };
+    // A box drawing or block element is E2 94 80 to E2 96 9F: its second
+    // byte 94 or 95 with a third continuation byte, or 96 with a third
+    // below A0.
+    const auto box_mask = hn::And(
+        hn::Eq(v, splat(c.xE2)),
+        hn::Or(hn::And(hn::Or(hn::Eq(v1, splat(c.x94)), hn::Eq(v1, splat(c.x95))), is_cont(v2)),
+               hn::And(hn::Eq(v1, splat(c.x96)), hn::Eq(hn::And(v2, splat(c.xE0)), splat(c.x80)))));
+    const std::uint64_t box = Bits(d, box_mask);
+    const std::uint64_t dropped = (((box << 1) | (box << 2)) & all) | carried_box;
+    // What a drawing holds, ASCII and box drawings only, is valid as it
+    // stands; anything else is checked.
+    std::uint64_t next_carried = (box >> (lanes - 1)) | (box >> (lanes - 2));
+    if ((Bits(d, ascii) | box | dropped) != all || carried != carried_box) {
+      // Valid UTF-8 by the shape of each character that starts in the
+      // block (services/utf8.h): every continuation byte in the block is
+      // one of a lead byte's before it, each lead byte's are continuation
+      // bytes (those past the block are checked as the next block's), and
+      // a second byte's range refuses overlong forms, surrogates and values
+      // past U+10FFFF.
+      // Bytes C0 and up are lead bytes, E0 and up of three or four bytes,
+      // F0 and up of four; C0, C1 and F5 to FF start none.
+      const auto lead = hn::Eq(hn::And(v, splat(c.xC0)), splat(c.xC0));
+      const auto lead34 = hn::Eq(hn::And(v, splat(c.xE0)), splat(c.xE0));
+      const auto lead4 = hn::Eq(hn::And(v, splat(c.xF0)), splat(c.xF0));
+      // Only E0, ED, F0 and F4 limit their second byte, and C0, C1 and F5
+      // to FF start nothing: bytes that text outside Asia hardly holds.
+      const auto special = hn::Or(hn::Or(lead4, hn::Eq(hn::And(v, splat(c.xFE)), splat(c.xC0))),
+                                  hn::Or(hn::Eq(v, splat(c.xE0)), hn::Eq(v, splat(c.xED))));
+      if (!hn::AllFalse(d, special)) {
+        const auto second_8x = hn::Eq(hn::And(v1, splat(c.xF0)), splat(c.x80));
+        const auto second_high = hn::Eq(hn::And(v1, splat(c.xE0)), splat(c.xA0));  // A0 to BF
+        const auto bad =
+            hn::Or(hn::Or(hn::Eq(hn::And(v, splat(c.xFE)), splat(c.xC0)),
+                          hn::Ne(hn::SaturatedSub(v, splat(c.xF4)), hn::Zero(d))),
+                   hn::Or(hn::Or(hn::And(hn::Eq(v, splat(c.xE0)),
+                                         hn::Eq(hn::And(v1, splat(c.xE0)), splat(c.x80))),
+                                 hn::And(hn::Eq(v, splat(c.xED)), second_high)),
+                          hn::Or(hn::And(hn::Eq(v, splat(c.xF0)), second_8x),
+                                 hn::AndNot(second_8x, hn::Eq(v, splat(c.xF4))))));
+        if (!hn::AllFalse(d, bad)) break;
       }
-      converted = block.lead & Bits(d, hn::Ne(replacement, hn::Zero(d)));
+      const std::uint64_t l234 = Bits(d, lead), l34 = Bits(d, lead34), l4 = Bits(d, lead4);
+      const std::uint64_t claimed = (((l234 << 1) | (l34 << 2) | (l4 << 3)) & all) | carried;
+      if (Bits(d, is_cont(v)) != claimed) break;
+      next_carried = (l234 >> (lanes - 1)) | (l34 >> (lanes - 2)) | (l4 >> (lanes - 3));
+      carried_leads = l234;
     }
-    // A kept character (one code page 437 lacks) that runs past the block
-    // would need bytes of the next: such a block goes character by
-    // character, like any block with other characters.
-    if (!block.simple || ((block.lead & ~converted) >> (lanes - 2)) != 0) break;
-    std::uint8_t converted_bits[8];
-    std::memcpy(converted_bits, &converted, sizeof converted);
-    const V values =
-        hn::IfThenElse(hn::LoadMaskBits(d, converted_bits), replacement, MapAscii(d, v, nibbles));
-    const std::uint64_t keep = all & ~((converted << 1) | (converted << 2));
-    o += CompactStore(d, values, keep, o);
-    const std::uint64_t top = converted >> (lanes - 2);
-    p += lanes + (top & 2 ? 2 : top & 1 ? 1 : 0);
+    if ((box | dropped) == 0) {
+      hn::StoreU(v, d, o);
+      o += lanes;
+    } else {
+      // The replacement of each by its second byte (s, its low 2 bits) and
+      // bits 4 and 5 of its third (q): lookup 4 * s + q of 16 by the third's
+      // low nibble, picked by the bits, without compares for each.
+      const V low = hn::And(v2, splat(c.x0F));
+      const auto q0 = hn::TestBit(v2, splat(c.x10));
+      const auto q1 = hn::TestBit(v2, splat(c.x20));
+      const auto look = [&](int table) {
+        return hn::TableLookupBytes(hn::LoadDup128(d, tables.box[table].data()), low);
+      };
+      const auto quarters = [&](int s0) {
+        return hn::IfThenElse(q1, hn::IfThenElse(q0, look(s0 + 3), look(s0 + 2)),
+                              hn::IfThenElse(q0, look(s0 + 1), look(s0)));
+      };
+      const V second_94_95 =
+          hn::IfThenElse(hn::TestBit(v1, splat(c.x01)), quarters(4), quarters(0));
+      const V second_96 = hn::IfThenElse(q0, look(9), look(8));
+      const V replaced = hn::IfThenElse(hn::TestBit(v1, splat(c.x02)), second_96, second_94_95);
+      const V values = hn::IfThenElse(box_mask, replaced, v);
+      o += CompactStore(d, values, all & ~dropped, o);
+    }
+    carried = next_carried;
+    carried_box = (box >> (lanes - 1)) | (box >> (lanes - 2));
+    p += lanes;
+  }
+  // Stop at the start of a character. The carried bytes are the last
+  // character's: written where it stays, when they are the continuation
+  // bytes it needs; else that character is taken back, for the reference.
+  const std::ptrdiff_t rest = hwy::PopCount(carried);
+  if (carried_box != 0) {
+    p += rest;
+  } else if (std::all_of(p, p + rest, [](Byte b) { return (b & 0xC0) == 0x80; })) {
+    o = std::copy(p, p + rest, o);
+    p += rest;
+  } else {
+    const std::ptrdiff_t taken =
+        lanes -
+        (63 - static_cast<std::ptrdiff_t>(hwy::Num0BitsAboveMS1Bit_Nonzero64(carried_leads)));
+    o -= taken;
+    p -= taken;
   }
   *out = o;
   return p;
@@ -242,8 +270,6 @@ const ConvertFunction kUtf8Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(Utf8Blocks), HWY_CHOOSE_FALLBACK(Utf8Blocks)};
 const ScanFunction kAsciiBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(AsciiBlocks), HWY_CHOOSE_FALLBACK(AsciiBlocks)};
-const ScanFunction kValidBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
-    nullptr, HWY_CHOOSE_TARGET_LIST(ValidBlocks), HWY_CHOOSE_FALLBACK(ValidBlocks)};
 
 std::size_t TableIndex(std::int64_t target) {
   std::int64_t chosen = HWY_CHOSEN_TARGET_SHIFT(target);
@@ -255,7 +281,7 @@ std::size_t TableIndex(std::int64_t target) {
 
 Kernels For(std::int64_t target) {
   std::size_t index = TableIndex(target);
-  return Kernels{kCp437Blocks[index], kUtf8Blocks[index], kAsciiBlocks[index], kValidBlocks[index],
+  return Kernels{kCp437Blocks[index], kUtf8Blocks[index], kAsciiBlocks[index],
                  hwy::TargetName(target)};
 }
 

@@ -5,11 +5,11 @@
 // targets they share.
 //
 // Each works on whole blocks of one vector. A UTF-8 block is taken at once
-// when it holds only ASCII and the three-byte characters U+2500 to U+25BF (the
-// box drawings, block elements and geometric shapes that text drawings use);
-// at any other block a function stops, for the caller to take it character
-// by character through the reference (text_map.h). Every function starts and
-// stops at the start of a character.
+// when it is valid UTF-8: its box drawings and block elements (U+2500 to
+// U+259F) become ASCII, every other character stays. At a block with a byte
+// that is not valid UTF-8 a function stops, for the caller to take it
+// character by character through the reference (text_map.h). Every function
+// starts and stops at the start of a character.
 #ifndef MORVENIX_CONVERTER_TEXT_KERNEL_H_
 #define MORVENIX_CONVERTER_TEXT_KERNEL_H_
 
@@ -19,9 +19,9 @@ namespace morvenix::text_kernel {
 
 using Byte = std::uint8_t;
 
-// Converts from `p` into `*out` while a block it can take and the 2 bytes
-// after it lie before `end`, advancing `*out`, and gives where it stopped. `*out` needs
-// room for three times the bytes taken and one vector more.
+// Converts from `p` into `*out` while a block it can take and the 3 bytes
+// after it lie before `end`, advancing `*out`, and gives where it stopped.
+// `*out` needs room for three times the bytes taken and one vector more.
 using ConvertFunction = const Byte* (*)(const Byte* p, const Byte* end, Byte** out);
 // Gives where a scan from `p` stopped: at the first block, a block and 2
 // bytes before `end`, that it cannot pass.
@@ -31,7 +31,6 @@ struct Kernels {
   ConvertFunction cp437 = nullptr;  // code page 437, lines kept
   ConvertFunction utf8 = nullptr;   // UTF-8, lines kept
   ScanFunction ascii = nullptr;     // passes blocks of ASCII only
-  ScanFunction valid = nullptr;     // passes blocks of valid UTF-8
   const char* name = "scalar";
 };
 

@@ -83,9 +83,10 @@ void PrepareProcess() {
   std::set_new_handler(OnOutOfMemory);
 }
 
-int RunOnHost(int argc, const char* const* argv, void (*program)(Context&)) {
+int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
   PrepareProcess();
-  HostRun run{NewTerminalConsole(), NewSystemClock(), NewHostToneOutput(), NewPosixFileSystem()};
+  HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(),
+              NewPosixFileSystem()};
   g_run = &run;
   Context context(*run.console, *run.clock, *run.tone, *run.files,
                   CommandLineFromArguments(argc, argv));

@@ -7,13 +7,17 @@
 
 #include "services/host/process_only.h"
 #include "services/program.h"
+#include "services/unix_text.h"
 
 namespace morvenix {
 
 // Runs `program` as this process and gives the exit status for main to
 // return. The process is prepared first (PrepareProcess); when the program
 // ends, the terminal is restored and the process exits at once.
-int RunOnHost(int argc, const char* const* argv, void (*program)(Context&));
+// `format` is that of what the program prints to a redirected standard
+// output.
+int RunOnHost(int argc, const char* const* argv, void (*program)(Context&),
+              OutputFormat format = OutputFormat::kDos);
 
 // What the whole process needs before anything is opened: a standard
 // descriptor (0, 1, 2) found closed gets /dev/null in its place, so that no

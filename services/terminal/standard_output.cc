@@ -17,7 +17,11 @@ constexpr std::size_t kOpenLineKept = 1024;
 bool StandardOutput::Write(std::string_view bytes) {
   if (terminal_) return Show(bytes);
   if (error_.failed()) return false;
-  pending_.append(bytes);
+  if (unix_) {
+    unix_text_.Append(bytes, pending_);
+  } else {
+    pending_.append(bytes);
+  }
   if (pending_.size() >= kOutputBlock) return Flush();
   return true;
 }
@@ -46,6 +50,7 @@ bool StandardOutput::Show(std::string_view bytes) {
 }
 
 bool StandardOutput::Flush() {
+  if (unix_) unix_text_.End(pending_);
   if (pending_.empty()) return !error_.failed();
   if (!error_.failed()) error_ = WriteAll(STDOUT_FILENO, pending_);
   pending_.clear();

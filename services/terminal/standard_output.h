@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Standard output on the host: file descriptor 1. When it is the terminal its
 // bytes are shown at the cursor as glyphs; when it is redirected (a file, a
-// pipe) they are buffered and written as they are.
+// pipe) they are buffered and written as they are, or as UTF-8 with LF line
+// ends where the program asks for that (unix_text.h).
 #ifndef MORVENIX_SERVICES_TERMINAL_STANDARD_OUTPUT_H_
 #define MORVENIX_SERVICES_TERMINAL_STANDARD_OUTPUT_H_
 
@@ -13,14 +14,16 @@
 #include "services/terminal/screen.h"
 #include "services/terminal/terminal_only.h"
 #include "services/text.h"
+#include "services/unix_text.h"
 
 namespace morvenix {
 
 class StandardOutput {
  public:
   // `terminal` says whether descriptor 1 is a terminal; shown output follows
-  // the cursor of `screen`.
-  StandardOutput(Screen& screen, bool terminal) : screen_(screen), terminal_(terminal) {}
+  // the cursor of `screen`. `format` is that of redirected output.
+  StandardOutput(Screen& screen, bool terminal, OutputFormat format = OutputFormat::kDos)
+      : screen_(screen), terminal_(terminal), unix_(format == OutputFormat::kUnix) {}
 
   // Writes or buffers `bytes`; false once a write has failed, after which
   // nothing more is written.
@@ -43,6 +46,8 @@ class StandardOutput {
 
   Screen& screen_;
   const bool terminal_;
+  const bool unix_;
+  UnixTextEncoder unix_text_;
   std::string pending_;
   std::string open_line_;
   HostError error_;

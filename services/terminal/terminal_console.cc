@@ -41,7 +41,7 @@ std::int64_t SteadyMs() {
 
 class TerminalConsole : public Console {
  public:
-  TerminalConsole();
+  explicit TerminalConsole(OutputFormat format);
   ~TerminalConsole() override;
 
   int CursorRow() override;
@@ -108,14 +108,14 @@ class TerminalConsole : public Console {
 };
 static_assert(!std::is_copy_constructible_v<TerminalConsole>);  // it puts the terminal back
 
-TerminalConsole::TerminalConsole()
+TerminalConsole::TerminalConsole(OutputFormat format)
     : environment_(ReadTerminalEnvironment()),
       input_terminal_(tcgetattr(STDIN_FILENO, &found_mode_) == 0),
       output_terminal_(isatty(STDOUT_FILENO) == 1),
       // Typed lines are decoded as the arguments are, whatever the locale.
       keyboard_(STDIN_FILENO, input_terminal_, true),
       screen_(environment_, keyboard_, input_terminal_, output_terminal_),
-      output_(screen_, output_terminal_) {
+      output_(screen_, output_terminal_, format) {
   if (input_terminal_) {
     // Keys typed from the start are kept and not echoed over the screen.
     key_mode_ = KeyMode(found_mode_);
@@ -422,6 +422,8 @@ void TerminalConsole::ReportError(std::string_view message) {
 
 }  // namespace
 
-std::unique_ptr<Console> NewTerminalConsole() { return std::make_unique<TerminalConsole>(); }
+std::unique_ptr<Console> NewTerminalConsole(OutputFormat format) {
+  return std::make_unique<TerminalConsole>(format);
+}
 
 }  // namespace morvenix

@@ -9,12 +9,14 @@
 
 #include "services/console.h"
 #include "services/terminal/terminal_only.h"
+#include "services/unix_text.h"
 
 namespace morvenix {
 
 // Takes over the terminal for the run; destroying it puts the terminal back as
-// it was found.
-std::unique_ptr<Console> NewTerminalConsole();
+// it was found. `format` is that of what is printed to a redirected standard
+// output.
+std::unique_ptr<Console> NewTerminalConsole(OutputFormat format = OutputFormat::kDos);
 
 }  // namespace morvenix
 

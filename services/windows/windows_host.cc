@@ -55,7 +55,9 @@ void PrepareProcess() {
   SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context&)) {
+// The Windows console's programs write DOS text: `format` is not used there.
+int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context&),
+              OutputFormat /*format*/) {
   PrepareProcess();
   HostRun run{NewWindowsConsole(), NewWindowsClock(), NewHostBeepToneOutput(),
               NewWindowsFileSystem()};

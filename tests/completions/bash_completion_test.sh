@@ -155,7 +155,9 @@ for mode in "with colon" "without colon"; do
   check "/RENAME counts as /REN" "report.txt" "$vor /RENAME rep"
 
   # pex: options, the character sets of --from, file names otherwise.
-  check "pex options" "--dos|--from=|--help|--version" "$pex --"
+  check "pex options" "--dos|--from=|--help|--to=|--version" "$pex --"
+  check "pex --to=, the sets" "--to=cp437|--to=utf-8" "$pex --to="
+  check "pex --to SET" "cp437|utf-8" "$pex --to "
   check "pex --from=, the sets" "--from=auto|--from=cp437|--from=utf-8" "$pex --from="
   check "pex --from=u" "--from=utf-8" "$pex --from=u"
   check "pex --from SET" "auto|cp437|utf-8" "$pex --from "

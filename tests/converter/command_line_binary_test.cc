@@ -41,9 +41,9 @@ const std::string kUsage =
 // UTF-8 box drawings in LF lines, and the same drawing in code page 437 with
 // every kind of line end.
 const std::string kUtf8Box = "╔═╗\n║é║\t☺\n╚═╝";
-const std::string kUtf8BoxOut = "+=+\n|é|\t^\n+=+";
+const std::string kUtf8BoxOut = "+=+\n|é|\t☺\n+=+";
 const std::string kCp437Box = "\xc9\xcd\xbb\r\n\xba\x82\xba\t\x01\n\xc8\xcd\xbc\r";
-const std::string kCp437BoxOut = "+=+\r\n|\x82|\t^\n+=+\r";
+const std::string kCp437BoxOut = "+=+\r\n|\x82|\t\x01\n+=+\r";
 
 struct Case {
   const char* name;
@@ -61,9 +61,6 @@ TEST(PexCommandLineBinaryTest, Cases) {
   std::string long_utf8;
   for (int i = 0; i < 30000; ++i) long_utf8 += "═";
   long_utf8 += "\x82═";
-  std::string long_utf8_as_cp437;
-  for (int i = 0; i < 30000; ++i) long_utf8_as_cp437 += " \x95\x90";
-  long_utf8_as_cp437 += "\x82 \x95\x90";
 
   const Case cases[] = {
       {"UTF-8 file to standard output",
@@ -116,19 +113,61 @@ TEST(PexCommandLineBinaryTest, Cases) {
        "",
        "",
        {{"x.txt", kCp437BoxOut}}},
-      {"--from=cp437 on UTF-8", {}, {"--from=cp437", "-"}, "═é", 0, " \x95\x90|\xa9", "", {}},
+      {"--from=cp437 on UTF-8", {}, {"--from=cp437", "-"}, "═é", 0, "\xe2\x95\x90|\xa9", "", {}},
       {"--from=utf-8 on code page 437", {}, {"--from", "UTF-8", "-"}, "\xba\x82", 0, "|é", "", {}},
       {"--from=auto", {}, {"--from=auto", "-"}, "═", 0, "=", "", {}},
-      {"characters code page 437 lacks stay", {}, {"-"}, "━ € 😀 ✓", 0, "━ € 😀 ✓", "", {}},
+      {"box drawings code page 437 lacks change, other characters stay",
+       {},
+       {"-"},
+       "━ € 😀 ✓",
+       0,
+       "- € 😀 ✓",
+       "",
+       {}},
       {"an invalid byte late in a UTF-8 pipe", {}, {"-"}, long_utf8, 0, late_bad, "", {}},
-      {"the same bytes as a file are code page 437",
+      {"the same bytes as a file give the same",
        {{"in.txt", long_utf8}},
        {"in.txt"},
        "",
        0,
-       long_utf8_as_cp437,
+       late_bad,
        "",
        {{"in.txt", long_utf8}}},
+      {"--to=utf-8 on code page 437",
+       {{"MENU.TXT", "\xc9\xcd\xbb\r\n\xba\x82t\xe1\xba\r\n"}},
+       {"--to=utf-8", "MENU.TXT", "menu.txt"},
+       "",
+       0,
+       "",
+       "",
+       {{"MENU.TXT", "\xc9\xcd\xbb\r\n\xba\x82t\xe1\xba\r\n"}, {"menu.txt", "+=+\r\n|étß|\r\n"}}},
+      {"--to=cp437 on UTF-8", {}, {"--to", "CP437", "-"}, "╭─╮ é ✓\n", 0, "+-+ \x82 ?\n", "", {}},
+      {"--to=utf-8 on UTF-8", {}, {"--t=utf8", "-"}, "═é", 0, "=é", "", {}},
+      // Wide text: one line, status 1, no output file.
+      {"UTF-16 from a pipe",
+       {},
+       {"-", "out.txt"},
+       std::string("\xff\xfe\x54\x25\n\0", 6),
+       1,
+       "",
+       "pex: -: UTF-16 text is not supported\n",
+       {}},
+      {"UTF-16 named UTF-8",
+       {{"box.txt", std::string("\xfe\xff\x25\x54\0\n", 6)}},
+       {"--from=utf-8", "box.txt", "out.txt"},
+       "",
+       1,
+       "",
+       "pex: box.txt: UTF-16 text is not supported\n",
+       {{"box.txt", std::string("\xfe\xff\x25\x54\0\n", 6)}}},
+      {"UTF-32 to standard output",
+       {{"box.txt", std::string("\xff\xfe\0\0\x54\x25\0\0", 8)}},
+       {"box.txt"},
+       "",
+       1,
+       "",
+       "pex: box.txt: UTF-32 text is not supported\n",
+       {{"box.txt", std::string("\xff\xfe\0\0\x54\x25\0\0", 8)}}},
       {"--dos", {}, {"--dos", "-"}, "═\n\t═\r\n═", 0, "=^^=\r\n=\r\n", "", {}},
       {"an empty input",
        {{"in.txt", ""}},
@@ -205,6 +244,15 @@ TEST(PexCommandLineBinaryTest, Cases) {
        "",
        "pex: option '--from' requires an argument\n" + kUsage,
        {}},
+      {"an unknown output encoding",
+       {},
+       {"--to=auto", "-"},
+       "",
+       2,
+       "",
+       "pex: invalid argument 'auto' for '--to' (valid arguments are 'cp437' and 'utf-8')\n" +
+           kUsage,
+       {}},
       {"--dos with a value",
        {},
        {"--dos=yes", "-"},
@@ -232,9 +280,71 @@ TEST(PexCommandLineBinaryTest, Cases) {
   }
 }
 
+// Texts as today's programs write them, each through a pipe and as a named
+// file: only the box drawings and blocks change, and the two ways agree.
+TEST(PexCommandLineBinaryTest, TodaysTexts) {
+  struct Text {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  // What tree writes in a UTF-8 locale: its indents hold no-break spaces.
+  const std::string nbsp = "\xc2\xa0";
+  std::string cut_box;
+  for (int i = 0; i < 80000; ++i) cut_box += "─";
+  const std::string cut_box_out(80000, '-');
+  const Text cases[] = {
+      {"tree",
+       ".\n├── converter\n│" + nbsp + nbsp + " ├── box_map.h\n│" + nbsp + nbsp +
+           " └── text_map.h\n└── README.md\n\n1 directory, 3 files\n",
+       ".\n|-- converter\n|" + nbsp + nbsp + " |-- box_map.h\n|" + nbsp + nbsp +
+           " +-- text_map.h\n+-- README.md\n\n1 directory, 3 files\n"},
+      {"a table as psql draws it",
+       "┌────┬───────┐\n│ id │ name  │\n├────┼───────┤\n│  1 │ Grüße │\n└────┴───────┘\n(1 row)\n",
+       // Tees are "|" in the dialogue's table, at the top and bottom too.
+       "+----|-------+\n| id | name  |\n|----|-------|\n|  1 | Grüße |\n+----|-------+\n(1 row)\n"},
+      {"lsblk",
+       "NAME   MAJ:MIN RM   SIZE RO TYPE MOUNTPOINTS\nsda      8:0    0 465.8G  0 disk \n"
+       "├─sda1   8:1    0   512M  0 part /boot/efi\n└─sda2   8:2    0 465.3G  0 part /\n",
+       "NAME   MAJ:MIN RM   SIZE RO TYPE MOUNTPOINTS\nsda      8:0    0 465.8G  0 disk \n"
+       "|-sda1   8:1    0   512M  0 part /boot/efi\n+-sda2   8:2    0 465.3G  0 part /\n"},
+      {"Markdown with rounded and heavy boxes",
+       "# Notes\n\n╭──────────╮\n│ ✓ done   │\n╰──────────╯\n\n┏━━━━┓ ┃ ok ┃ ┗━━━━┛ ▁▂▃▅▆▇\n",
+       "# Notes\n\n+----------+\n| ✓ done   |\n+----------+\n\n+----+ | ok | +----+ ______\n"},
+      {"Greek, mathematics, arrows and signs",
+       "Γειά σου ≤ π → • ☺ ½ é\nΗ γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\n"
+       "∀ε>0 ∃δ>0: |x−a|<δ ⇒ |f(x)−f(a)|<ε; ∑ 1/n² = π²/6 ≈ 1.645; √2 ≤ ∞\nStraße, Fuß, Maß\n",
+       "Γειά σου ≤ π → • ☺ ½ é\nΗ γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\n"
+       "∀ε>0 ∃δ>0: |x−a|<δ ⇒ |f(x)−f(a)|<ε; ∑ 1/n² = π²/6 ≈ 1.645; √2 ≤ ∞\nStraße, Fuß, Maß\n"},
+      {"terminal controls: ls --color, man's overstrikes",
+       "\x1b[0m\x1b[01;34mconverter\x1b[0m  \x1b[01;32mpex\x1b[0m\nx\x1b[1mbold\x1b[0m\bz\n"
+       "N\bNA\bAM\bME\bE\a\f\n",
+       "\x1b[0m\x1b[01;34mconverter\x1b[0m  \x1b[01;32mpex\x1b[0m\nx\x1b[1mbold\x1b[0m\bz\n"
+       "N\bNA\bAM\bME\bE\a\f\n"},
+      {"UTF-8 with one stray code page 437 byte", "Temperatur 20\xf8 ┌──┐\n",
+       "Temperatur 20° +--+\n"},
+      {"a stray byte after a box", "┌─┐\xff\n", "+-+\xc2\xa0\n"},
+      // 240 KB of lines with two code page 437 bytes at the very end, and a
+      // text cut in the middle of a character.
+      {"code page 437 bytes at the end of a long UTF-8 text", cut_box + "\xb3\xc4",
+       cut_box_out + "|-"},
+      {"cut in the middle of a character", "═══\xe2\x95", "===Γò"},
+  };
+  for (const Text& c : cases) {
+    TempDir dir;
+    RunResult piped = RunCommandLine(dir, {"-"}, c.in);
+    EXPECT_EQ(piped.status, 0) << c.name;
+    EXPECT_EQ(piped.output, c.out) << c.name << ", from a pipe";
+    dir.Write("in.txt", c.in);
+    RunResult named = RunCommandLine(dir, {"in.txt"});
+    EXPECT_EQ(named.status, 0) << c.name;
+    EXPECT_EQ(named.output, c.out) << c.name << ", from a file";
+  }
+}
+
 // Every character of code page 437 in UTF-8, one per line, through the real
-// program: the table's replacement, or the character's own bytes where the
-// table leaves it; the line ends stay.
+// program: the box drawings, shades and blocks as the dialogue's table has
+// them, every other character with its own bytes; the line ends stay.
 TEST(PexCommandLineBinaryTest, EveryCodePage437CharacterInUtf8) {
   std::string input;
   std::string expected;
@@ -243,15 +353,14 @@ TEST(PexCommandLineBinaryTest, EveryCodePage437CharacterInUtf8) {
     std::string utf8 = code < 0x80   ? std::string(1, static_cast<char>(code))
                        : code == 255 ? std::string("\xc2\xa0")
                                      : std::string(GlyphUtf8(static_cast<unsigned char>(code)));
-    char mapped = static_cast<char>(kConversionMap[code]);
+    const bool box = code >= 176 && code <= 223;
     input += utf8 + "\n";
-    expected +=
-        (code == '\t' || mapped == static_cast<char>(code) ? utf8 : std::string(1, mapped)) + "\n";
+    expected += (box ? std::string(1, static_cast<char>(kConversionMap[code])) : utf8) + "\n";
     // The glyphs of the control codes and of 127 are characters like any other.
     std::string glyph(GlyphUtf8(static_cast<unsigned char>(code)));
     if (code < 0x80 && glyph.size() > 1) {
       input += glyph + "\n";
-      expected += (mapped == static_cast<char>(code) ? glyph : std::string(1, mapped)) + "\n";
+      expected += glyph + "\n";
     }
   }
   TempDir dir;
@@ -283,7 +392,7 @@ TEST(PexCommandLineBinaryTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.errors, "");
   EXPECT_EQ(help.output.rfind("Usage: pex [OPTION]... INPUT [OUTPUT]\n", 0), 0u) << help.output;
-  for (const char* option : {"--from=ENCODING", "--dos", "--help", "--version"}) {
+  for (const char* option : {"--from=ENCODING", "--to=ENCODING", "--dos", "--help", "--version"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
   // --help wins over the rest of the line, as with GNU tools.

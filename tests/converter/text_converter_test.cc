@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The command line's conversion in memory: every character of code page 437
-// in UTF-8 against the table, invalid UTF-8, the lines kept or converted by
-// the dialogue's rules, pieces of every size, the vector kernels against the
-// byte-by-byte reference, and auto-detection on a stream.
+// and every box drawing and block element in UTF-8 against the maps, invalid
+// UTF-8, the lines kept or converted by the dialogue's rules, the output in
+// the other encoding, pieces of every size, the vector kernels against the
+// byte-by-byte reference, auto-detection and the refusal of wide text.
 #include "converter/text_converter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "converter/box_map.h"
 #include "converter/convert_text.h"
 #include "converter/line_converter.h"
 #include "converter/line_kernel.h"
@@ -52,29 +55,40 @@ std::string AsUtf8(int code) {
   return std::string(GlyphUtf8(static_cast<unsigned char>(code)));
 }
 
-TEST(TextConverterTest, EveryCodePage437CharacterInUtf8FollowsTheTable) {
+std::string Dos(const std::string& in) { return Convert(in, TextEncoding::kUtf8, true, true); }
+
+// Every character of code page 437 in UTF-8 and every code as a byte: only
+// the box drawings, shades and blocks (176 to 223) change, by the dialogue's
+// table; letters, signs, the glyphs of the control codes and the control
+// codes themselves keep their bytes. Under the dialogue's rules the whole
+// table holds, as the dialogue has it.
+TEST(TextConverterTest, EveryCodePage437CharacterChangesOnlyWhenItIsABoxDrawing) {
   std::string whole_in;
   std::string whole_expected;
   for (int code = 0; code < 256; ++code) {
     std::string in = AsUtf8(code);
-    char mapped = static_cast<char>(kConversionMap[code]);
-    // The line ends and TAB stay on the command line.
-    bool kept = code == '\t' || code == '\n' || code == '\r';
-    std::string expected = kept                                ? in
-                           : mapped != static_cast<char>(code) ? std::string(1, mapped)
-                                                               : in;
+    const bool box = code >= 176 && code <= 223;
+    const char mapped = static_cast<char>(kConversionMap[code]);
+    std::string expected = box ? std::string(1, mapped) : in;
     EXPECT_EQ(Utf8(in), expected) << "code " << code;
+    EXPECT_EQ(Convert(std::string(1, static_cast<char>(code)), TextEncoding::kCp437, false, true),
+              box ? std::string(1, mapped) : std::string(1, static_cast<char>(code)))
+        << "byte " << code;
     whole_in += in;
     whole_expected += expected;
-    // The glyphs of the control codes and of 127 are characters like any
-    // other: the table's replacement, never a line end.
     if (code > 0 && code < 0x80 && GlyphUtf8(static_cast<unsigned char>(code)).size() > 1) {
       std::string glyph(GlyphUtf8(static_cast<unsigned char>(code)));
-      std::string glyph_expected =
-          mapped != static_cast<char>(code) ? std::string(1, mapped) : glyph;
-      EXPECT_EQ(Utf8(glyph), glyph_expected) << "glyph of code " << code;
+      EXPECT_EQ(Utf8(glyph), glyph) << "glyph of code " << code;
+      if (code != '\n' && code != '\r') {
+        std::string dos_glyph = mapped != static_cast<char>(code) ? std::string(1, mapped) : glyph;
+        EXPECT_EQ(Dos(glyph), dos_glyph + "\r\n") << "dos, glyph of code " << code;
+      }
       whole_in += glyph;
-      whole_expected += glyph_expected;
+      whole_expected += glyph;
+    }
+    if (code != '\n' && code != '\r' && code != 0) {
+      std::string dos_expected = mapped != static_cast<char>(code) ? std::string(1, mapped) : in;
+      EXPECT_EQ(Dos(in), dos_expected + "\r\n") << "dos, code " << code;
     }
   }
   for (std::size_t piece : {0, 1, 2, 3, 5, 64, 100}) {
@@ -82,6 +96,36 @@ TEST(TextConverterTest, EveryCodePage437CharacterInUtf8FollowsTheTable) {
         << "pieces of " << piece;
     EXPECT_EQ(Convert(whole_in, TextEncoding::kUtf8, false, false, piece), whole_expected)
         << "reference, pieces of " << piece;
+  }
+}
+
+// Every code point of Box Drawing and Block Elements, and their neighbours,
+// against the map; where code page 437 has the character, the map is the
+// dialogue's.
+TEST(TextConverterTest, EveryBoxDrawingAndBlockElementFollowsTheMap) {
+  for (char32_t c = kBoxMapFirst - 16; c <= kBoxMapLast + 16; ++c) {
+    char utf8[3] = {static_cast<char>(0xE0 | (c >> 12)),
+                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (c & 0x3F))};
+    std::string in(utf8, 3);
+    const char replacement = BoxReplacement(c);
+    const bool in_blocks = c >= kBoxMapFirst && c <= kBoxMapLast;
+    EXPECT_EQ(replacement != '\0', in_blocks) << std::hex << "U+" << static_cast<std::uint32_t>(c);
+    std::string expected = in_blocks ? std::string(1, replacement) : in;
+    EXPECT_EQ(Utf8(in), expected) << std::hex << "U+" << static_cast<std::uint32_t>(c);
+    EXPECT_EQ(Convert(in, TextEncoding::kUtf8, false, false), expected)
+        << std::hex << "U+" << static_cast<std::uint32_t>(c);
+    // In a block of the kernels, between ASCII and more of the same.
+    std::string run = "ab" + in + in + "cd" + in + std::string(70, 'x') + in;
+    std::string run_expected =
+        "ab" + expected + expected + "cd" + expected + std::string(70, 'x') + expected;
+    EXPECT_EQ(Utf8(run), run_expected) << std::hex << "U+" << static_cast<std::uint32_t>(c);
+  }
+  for (int code = 1; code < 256; ++code) {
+    char32_t c = kCp437Glyphs[code];
+    if (c < kBoxMapFirst || c > kBoxMapLast) continue;
+    EXPECT_EQ(static_cast<unsigned char>(BoxReplacement(c)), kConversionMap[code])
+        << "code " << code;
   }
 }
 
@@ -94,27 +138,82 @@ TEST(TextConverterTest, Utf8Cases) {
   const Case cases[] = {
       {"a box", "╔═╗\n║x║\n╚═╝\n", "+=+\n|x|\n+=+\n"},
       {"tree", "├── a\n│   └── b\n", "|-- a\n|   +-- b\n"},
-      {"kept: cp437 lacks it", "━┃ ✓ € 😀", "━┃ ✓ € 😀"},
-      {"kept: the table leaves it", "é ü £ ¥ ƒ", "é ü £ ¥ ƒ"},
-      {"blank, star, caret", "α÷° ☺♪", "  * ^^"},
-      {"line ends kept", "a\r\nb\rc\nd", "a\r\nb\rc\nd"},
-      {"controls", std::string("\x01\x0c\x1b\x7f\0", 5), std::string("^\x0c^ \0", 5)},
+      {"rounded, heavy and dashed lines", "╭─╮┏━┓┃┄┆╌╎", "+-++-+|-|-|"},
+      {"lower and upper blocks", "▁▂▃▄▅▆▇▀▔", "_______~~"},
+      {"Greek, mathematics, arrows and signs stay", "Γειά σου ≤ π → • ☺ ½ é ß ∞",
+       "Γειά σου ≤ π → • ☺ ½ é ß ∞"},
+      {"other characters stay", "✓ € 😀 ■ □ ◘ ©", "✓ € 😀 ■ □ ◘ ©"},
+      {"line ends and TAB kept", "a\r\nb\rc\nd\te", "a\r\nb\rc\nd\te"},
+      {"controls stay", std::string("x\x1b[1m\b\a\x0c\x7f\0z", 10),
+       std::string("x\x1b[1m\b\a\x0c\x7f\0z", 10)},
+      {"a byte-order mark stays", "\xef\xbb\xbf╔═", "\xef\xbb\xbf+="},
       // Bytes that are not valid UTF-8 are code page 437 characters.
       {"lone box bytes", "\xc9\xcd\xcd\xc9", "+==+"},
+      {"a stray byte after a box", "┌─┐\xff\n", "+-+\xc2\xa0\n"},
       // C D BB is U+037B: a whole character, kept.
       {"box bytes that happen to be UTF-8", "\xcd\xbb", "\xcd\xbb"},
-      {"lone accented", "\x82\x9c", "é£"},
-      {"cut at the end", "ab\xe2\x94", "ab ö"},
-      {"surrogate", "\xed\xa0\x80", " áÇ"},
+      {"lone accented", "\x82\x9c\xe1", "é£ß"},
+      {"cut at the end", "ab\xe2\x94", "abΓö"},
+      {"surrogate", "\xed\xa0\x80", "φáÇ"},
       {"overlong", "\xc0\xaf", "+»"},
-      {"past U+10FFFF", "\xf4\x90\x80\x80", " ÉÇÇ"},
-      {"broken then whole", "\xe2\x94\x41\xe2\x94\x80", " öA-"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "⌠ÉÇÇ"},
+      {"broken then whole", "\xe2\x94\x41\xe2\x94\x80", "ΓöA-"},
   };
   for (const Case& c : cases) {
     for (bool vector : {true, false}) {
       for (std::size_t piece : {0, 1, 2, 3}) {
         EXPECT_EQ(Convert(c.in, TextEncoding::kUtf8, false, vector, piece), c.out)
             << c.name << (vector ? "" : ", reference") << ", pieces of " << piece;
+      }
+    }
+  }
+}
+
+// The output in another encoding than the input's.
+TEST(TextConverterTest, IntoTheOtherEncoding) {
+  struct Case {
+    const char* name;
+    std::string in;
+    TextEncoding from;
+    TextEncoding to;
+    bool dos;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"code page 437 into UTF-8", "\xc9\xcd\xbb \x82\xe1\x9c\xe3\xfb\xff\r\n",
+       TextEncoding::kCp437, TextEncoding::kUtf8, false, "+=+ éß£π√\xc2\xa0\r\n"},
+      {"control codes stay bytes", std::string("\x01\x1b\x7f\t\0", 5), TextEncoding::kCp437,
+       TextEncoding::kUtf8, false, std::string("\x01\x1b\x7f\t\0", 5)},
+      {"the dialogue's rules, then UTF-8", "\xc9\xcd\xbb\x82\xe3\n", TextEncoding::kCp437,
+       TextEncoding::kUtf8, true, "+=+é ^\r\n"},
+      {"UTF-8 into code page 437", "╔═╗ é ß ½ π ╭\n", TextEncoding::kUtf8, TextEncoding::kCp437,
+       false, "+=+ \x82 \xe1 \xab \xe3 +\n"},
+      {"what code page 437 lacks is ?", "✓€😀ĳ", TextEncoding::kUtf8, TextEncoding::kCp437, false,
+       "????"},
+      {"a control code's glyph is no control code", "☺←•", TextEncoding::kUtf8,
+       TextEncoding::kCp437, false, "???"},
+      {"a stray byte is its own code", "═\x82\xba", TextEncoding::kUtf8, TextEncoding::kCp437,
+       false, "=\x82|"},
+      {"the byte-order mark goes", "\xef\xbb\xbfé\xef\xbb\xbf", TextEncoding::kUtf8,
+       TextEncoding::kCp437, false, "\x82?"},
+      {"the dialogue's rules, then code page 437", "\xef\xbb\xbf═é☺\tx", TextEncoding::kUtf8,
+       TextEncoding::kCp437, true, "=\x82^^x\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool vector : {true, false}) {
+      for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+        TextConverter converter(c.from, c.dos, vector, c.to);
+        std::string out;
+        const std::size_t step = piece == 0 ? c.in.size() + 1 : piece;
+        for (std::size_t at = 0; at < c.in.size(); at += step) {
+          std::size_t size = std::min(step, c.in.size() - at);
+          std::string buffer(3 * size + 74, '\0');
+          buffer.resize(converter.Convert(c.in.data() + at, size, buffer.data()));
+          out += buffer;
+        }
+        std::string end(16, '\0');
+        end.resize(converter.Finish(end.data()));
+        EXPECT_EQ(out + end, c.out) << c.name << ", pieces of " << piece;
       }
     }
   }
@@ -153,6 +252,8 @@ std::string MixedText(std::uint32_t seed, bool utf8) {
                                       "▓▒░█",
                                       "■",
                                       "━━",
+                                      "╭─╮",
+                                      "▁▂▟",
                                       "é",
                                       "😀",
                                       "α",
@@ -217,13 +318,13 @@ TEST(TextConverterTest, EveryTargetsKernelsMatchTheReference) {
         Byte* o = got.data();
         text_map::RunState lines;
         if (utf8) {
-          text_map::Utf8Run<false>(tables, begin, end, end, e, lines);
+          text_map::Utf8Run<text_map::Out::kUtf8>(tables, begin, end, end, e, lines);
           // The kernel as far as it goes, then one stretch of the
           // reference, as the converter takes them.
           for (const Byte* p = begin; p < end;) {
             p = kernels.utf8(p, end, &o);
             const Byte* stop = std::min(end, p + 64);
-            const Byte* q = text_map::Utf8Run<false>(tables, p, stop, end, o, lines);
+            const Byte* q = text_map::Utf8Run<text_map::Out::kUtf8>(tables, p, stop, end, o, lines);
             if (q < stop) break;  // a character cut by the end
             p = q;
           }
@@ -238,12 +339,57 @@ TEST(TextConverterTest, EveryTargetsKernelsMatchTheReference) {
         for (const Byte* start = begin; start < begin + 300; ++start) {
           const Byte* ascii = kernels.ascii(start, end);
           ASSERT_TRUE(std::all_of(start, ascii, [](Byte b) { return b < 0x80; }));
-          if (!utf8) continue;
-          if (text_map::Utf8ValidRun(begin, start, end).stop != start) continue;
-          const Byte* valid = kernels.valid(start, end);
-          text_map::ValidRun run = text_map::Utf8ValidRun(start, valid, end);
-          ASSERT_TRUE(run.stop == valid && !run.cut)
-              << kernels.name << ", seed " << seed << ", from " << (start - begin);
+        }
+      }
+    }
+  }
+}
+
+// Characters across the edge between two blocks, at every offset, give the
+// reference's bytes with every target's kernel: kept, replaced, cut short or
+// invalid.
+TEST(TextConverterTest, KernelsAtTheEdgeOfABlock) {
+  using text_map::Byte;
+  const text_map::UnicodeTables& tables = text_map::Tables();
+  const std::vector<std::string> pieces = {"│",
+                                           "║",
+                                           "▟",
+                                           "é",
+                                           "😀",
+                                           "○",
+                                           "━",
+                                           "a",
+                                           "\n",
+                                           "\xe2\x94",
+                                           "\xc9",
+                                           "\xf0\x9f\x98",
+                                           "\xed\xa0\x80",
+                                           "\xe0\x80\x80",
+                                           "\xf4\x90\x80\x80",
+                                           "\xc0\xaf"};
+  const auto run = [&](const std::string& in, const text_kernel::Kernels& kernels) {
+    const Byte* p = reinterpret_cast<const Byte*>(in.data());
+    const Byte* end = p + in.size();
+    std::vector<Byte> out(3 * in.size() + 80);
+    Byte* o = out.data();
+    text_map::RunState state;
+    while (p < end) {
+      if (kernels.utf8 != nullptr) p = kernels.utf8(p, end, &o);
+      const Byte* stop = std::min(end, p + 64);
+      const Byte* q = text_map::Utf8Run<text_map::Out::kUtf8>(tables, p, stop, end, o, state);
+      if (q < stop) break;
+      p = q;
+    }
+    return std::string(out.data(), o);
+  };
+  for (std::int64_t target : line_kernel::Targets()) {
+    const text_kernel::Kernels kernels = text_kernel::For(target);
+    for (const std::string& first : pieces) {
+      for (const std::string& second : pieces) {
+        for (std::size_t before = 0; before < 68; ++before) {
+          std::string in = std::string(before, 'x') + first + "│" + second + std::string(70, 'y');
+          ASSERT_EQ(run(in, kernels), run(in, text_kernel::Kernels{}))
+              << kernels.name << ", " << before << " bytes before";
         }
       }
     }
@@ -261,8 +407,7 @@ TEST(TextConverterTest, Cp437WithLinesKeptKeepsEveryLength) {
   ASSERT_EQ(out.size(), in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {
     auto b = static_cast<unsigned char>(in[i]);
-    char expected =
-        b == '\r' || b == '\n' || b == '\t' ? in[i] : static_cast<char>(kConversionMap[b]);
+    char expected = static_cast<char>(text_map::kBoxByteMap[b]);
     ASSERT_EQ(out[i], expected) << "at " << i;
   }
 }
@@ -285,7 +430,10 @@ Converted ConvertThrough(const std::string& in, const TextChoice& choice, std::s
   return run;
 }
 
-TEST(ConvertTextTest, AutoOnAStreamDecidesOnTheWindowAfterTheFirstByte) {
+// One rule for a stream and a file alike: the window after the first byte
+// past ASCII decides, by more valid UTF-8 sequences than invalid bytes, and
+// the choice holds to the end.
+TEST(ConvertTextTest, AutoDecidesOnceOnTheWindowAfterTheFirstByte) {
   struct Case {
     const char* name;
     std::string in;
@@ -296,55 +444,77 @@ TEST(ConvertTextTest, AutoOnAStreamDecidesOnTheWindowAfterTheFirstByte) {
       {"ASCII only", "a\tb\r\n", "a\tb\r\n"},
       {"UTF-8 after ASCII", ascii + "═║", ascii + "=|"},
       {"code page 437 after ASCII", ascii + "\xba\xcd", ascii + "|="},
-      // The window is 16 bytes here: a bad byte past it is a code page 437
-      // character in UTF-8 text.
+      // The window is 16 bytes here.
       {"a bad byte late", "═══════\x82", "=======é"},
-      {"a bad byte in the window", "═══\x82═══",
-       "\x20\x95\x90\x20\x95\x90\x20\x95\x90\x82 \x95\x90 \x95\x90 \x95\x90"},
-      {"cut at the end of the input", "═\xe2\x95", "\x20\x95\x90\x20\x95"},
+      {"a bad byte in the window among more UTF-8", "═══\x82═══", "===é==="},
+      {"as many valid sequences as bad bytes", "\xc9\xcd\xbb", "+=+"},
+      {"code page 437 whose late bytes look like UTF-8",
+       "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xbb" + std::string(20, 'x') + "═",
+       "+======+" + std::string(20, 'x') + "\xe2\x95\x90"},
+      {"a character cut at the input's end is invalid", "══\xe2\x95", "══\xe2\x95"},
+      {"more UTF-8 than the cut character", "═══\xe2\x95", "===Γò"},
       {"cut at the end of the window", "═════\xe2\x95\x90", "======"},
   };
   for (const Case& c : cases) {
-    for (std::size_t buffer : {1, 3, 7, 4096}) {
-      TextChoice choice;
-      choice.window = 16;
-      Converted run = ConvertThrough(c.in, choice, buffer);
-      EXPECT_TRUE(run.result.ok()) << c.name;
-      EXPECT_EQ(run.out, c.out) << c.name << ", buffers of " << buffer;
+    for (bool stream : {false, true}) {
+      for (std::size_t buffer : {1, 3, 7, 4096}) {
+        TextChoice choice;
+        choice.window = 16;
+        choice.stream = stream;
+        Converted run = ConvertThrough(c.in, choice, buffer);
+        EXPECT_TRUE(run.result.ok()) << c.name;
+        EXPECT_EQ(run.out, c.out) << c.name << (stream ? ", stream" : "") << ", buffers of "
+                                  << buffer;
+      }
     }
   }
 }
 
-// With the whole input to go by, a byte past the window that is not valid
-// UTF-8 stops the conversion with nothing committed.
-TEST(ConvertTextTest, AutoOnAWholeInputStopsAtALateInvalidByte) {
+// UTF-16 and UTF-32 are refused before anything is written, unless the
+// input is named code page 437; a few NULs in a text are only bytes.
+TEST(ConvertTextTest, WideTextIsRefused) {
   struct Case {
     const char* name;
     std::string in;
-    bool not_utf8;
+    std::optional<TextEncoding> from;
+    std::string refused;  // empty: converted
   };
+  const std::string utf16le("h\0e\0l\0l\0o\0\n\0", 12);
+  const std::string utf32be("\0\0\0h\0\0\0i\0\0\0\n", 12);
   const Case cases[] = {
-      {"UTF-8 throughout", "═══════════════════════", false},
-      {"a bad byte late", "═══════════════════════\x82", true},
-      {"cut at the end", "═══════════════════════\xe2\x95", true},
-      {"code page 437 in the window", "\xcd\xcd\xcd", false},
-      {"ASCII", "abc", false},
+      {"UTF-16 little-endian mark", "\xff\xfeh\0", std::nullopt, "UTF-16"},
+      {"UTF-16 big-endian mark", "\xfe\xff\0h", std::nullopt, "UTF-16"},
+      {"UTF-32 little-endian mark", std::string("\xff\xfe\0\0h\0\0\0", 8), std::nullopt, "UTF-32"},
+      {"UTF-32 big-endian mark", std::string("\0\0\xfe\xff\0\0\0h", 8), std::nullopt, "UTF-32"},
+      {"UTF-16 without a mark", utf16le, std::nullopt, "UTF-16"},
+      {"UTF-32 without a mark", utf32be, std::nullopt, "UTF-32"},
+      {"UTF-16 named UTF-8", utf16le, TextEncoding::kUtf8, "UTF-16"},
+      {"UTF-16 named code page 437", utf16le, TextEncoding::kCp437, ""},
+      {"NULs late, past the first bytes looked at", std::string(40, 'x') + utf16le, std::nullopt,
+       ""},
+      {"a few NULs", std::string("a\0b\0c and more text", 19), std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    for (std::size_t buffer : {1, 5, 4096}) {
-      MemoryFileSystem files;
-      files.AddFile("in", c.in);
-      files.AddFile("out", "old");
-      auto input = files.OpenPath("in", buffer).value();
-      auto output = files.CreatePath("out", 200).value();
-      TextChoice choice;
-      choice.window = 16;
-      bool not_utf8 = !c.not_utf8;
-      EXPECT_TRUE(ConvertText(*input, *output, choice, &not_utf8).ok()) << c.name;
-      output.reset();
-      EXPECT_EQ(not_utf8, c.not_utf8) << c.name << ", buffers of " << buffer;
-      if (c.not_utf8) {
-        EXPECT_EQ(files.Contents("out"), "old") << c.name;
+    for (bool stream : {false, true}) {
+      for (std::size_t buffer : {1, 4096}) {
+        MemoryFileSystem files;
+        files.AddFile("in", c.in);
+        auto input = files.OpenPath("in", buffer).value();
+        auto output = files.CreatePath("out", 200).value();
+        TextChoice choice;
+        choice.window = 32;
+        choice.encoding = c.from;
+        choice.stream = stream;
+        ConversionResult result = ConvertText(*input, *output, choice);
+        output.reset();
+        if (c.refused.empty()) {
+          EXPECT_TRUE(result.ok()) << c.name;
+          EXPECT_EQ(files.Contents("out").value_or("(none)").size(), c.in.size()) << c.name;
+          continue;
+        }
+        EXPECT_EQ(result.failure, ConversionResult::Failure::kInput) << c.name;
+        EXPECT_EQ(result.status.words(), c.refused + " text is not supported") << c.name;
+        EXPECT_EQ(files.Contents("out"), std::nullopt) << c.name << ", buffers of " << buffer;
       }
     }
   }

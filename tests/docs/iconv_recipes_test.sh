@@ -71,4 +71,15 @@ while IFS= read -r recipe; do
     *) fail "a recipe that neither makes nor reads code page 437: $recipe" ;;
   esac
 done <"$work/recipes"
-echo "PASS: $count iconv recipes"
+
+# The README's comparison of pex with iconv's transliteration: single lines
+# become ASCII, double and heavy lines, rounded corners and blocks "?". A C
+# library that transliterates otherwise needs the README told.
+translit() { printf '%s\n' "$1" | iconv -f UTF-8 -t ASCII//TRANSLIT; }
+for pair in '┌─┬─┐|+-+-+' '│a│b│||a|b|' '╔═╗|???' '░▒▓█|????' '╭─╮|?-?' '┏━┓|???'; do
+  from=${pair%%|*}
+  to=${pair#*|}
+  [ "$(translit "$from")" = "$to" ] ||
+    fail "iconv -t ASCII//TRANSLIT makes \"$from\" into \"$(translit "$from")\", not \"$to\" as the README says"
+done
+echo "PASS: $count iconv recipes, and the README's comparison with iconv"

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The command line's conversion on arbitrary bytes: fed in pieces cut
 // anywhere, the vector kernels give the reference's bytes, with the lines
-// kept or by the dialogue's rules; in UTF-8 the output is valid UTF-8 and
-// keeps every line end of the input; in code page 437 with the lines kept
-// every byte maps by the table.
+// kept or by the dialogue's rules, and into the other encoding; in UTF-8 the
+// output is valid UTF-8 and keeps every line end of the input; in code page
+// 437 with the lines kept every byte maps by the box byte map.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "converter/conversion_table.h"
 #include "converter/convert_text.h"
 #include "converter/text_converter.h"
+#include "converter/text_map.h"
 #include "services/testing/memory_files.h"
 #include "services/utf8.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -20,8 +21,9 @@ namespace morvenix {
 namespace {
 
 std::string ConvertInPieces(const std::string& in, TextEncoding encoding, bool dos, bool vector,
-                            const std::vector<std::size_t>& pieces) {
-  TextConverter converter(encoding, dos, vector);
+                            const std::vector<std::size_t>& pieces,
+                            std::optional<TextEncoding> output = std::nullopt) {
+  TextConverter converter(encoding, dos, vector, output);
   std::string out;
   std::size_t done = 0;
   for (std::size_t k = 0; done < in.size(); ++k) {
@@ -91,10 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(expected.size() == input.size());
         for (std::size_t i = 0; i < input.size(); ++i) {
           auto b = static_cast<unsigned char>(input[i]);
-          bool kept = b == '\r' || b == '\n' || b == '\t';
-          FUZZ_CHECK(static_cast<unsigned char>(expected[i]) == (kept ? b : kConversionMap[b]));
+          FUZZ_CHECK(static_cast<unsigned char>(expected[i]) == text_map::kBoxByteMap[b]);
         }
       }
+      // Into the other encoding: the reference and the kernels agree, and
+      // into UTF-8 the output is valid.
+      const TextEncoding other =
+          encoding == TextEncoding::kUtf8 ? TextEncoding::kCp437 : TextEncoding::kUtf8;
+      std::string recoded = ConvertInPieces(input, encoding, dos, false, {input.size() + 1}, other);
+      FUZZ_CHECK(ConvertInPieces(input, encoding, dos, true, pieces, other) == recoded);
+      if (other == TextEncoding::kUtf8) FUZZ_CHECK(ValidUtf8(recoded));
     }
   }
 
@@ -108,8 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto output_file = std::move(created).value();
   TextChoice choice;
   choice.window = window;
-  FUZZ_CHECK(ConvertText(*input_file, *output_file, choice).ok());
+  ConversionResult result = ConvertText(*input_file, *output_file, choice);
   output_file.reset();
+  // Only an input that looks like UTF-16 or UTF-32 is refused, with nothing written.
+  if (!result.ok()) {
+    FUZZ_CHECK(result.failure == ConversionResult::Failure::kInput);
+    FUZZ_CHECK(result.status.words().find(" text is not supported") != std::string::npos);
+    FUZZ_CHECK(!files.Contents("out").has_value());
+    return 0;
+  }
   std::string out = files.Contents("out").value_or("");
   FUZZ_CHECK(out == ConvertInPieces(input, TextEncoding::kUtf8, false, false, {input.size() + 1}) ||
              out == ConvertInPieces(input, TextEncoding::kCp437, false, false, {input.size() + 1}));

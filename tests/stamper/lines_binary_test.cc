@@ -65,6 +65,61 @@ TEST(LinesBinaryTest, ExactBytesIntoAPipe) {
   }
 }
 
+// VOR_OUTPUT=unix: today's logs, UTF-8 with LF line ends, for every kind of
+// printed line; unset or dos, the DOS bytes; any other value is ignored with
+// one warning line.
+TEST(LinesBinaryTest, VorOutputChoosesTheFormatOfPrintedLines) {
+  // The report of a rename without its new name, as it stands in UTF-8.
+  RunResult dos_rename = RunVor({.arguments = {"/REN", "a.txt"}});
+  std::string rename_report;
+  for (std::size_t i = 0; i < dos_rename.output.size(); ++i) {
+    if (dos_rename.output.compare(i, 2, "\r\n") == 0) continue;
+    rename_report += dos_rename.output[i];
+  }
+  ASSERT_NE(rename_report.find("a.txt"), std::string::npos) << dos_rename.output;
+  struct FormatCase {
+    const char* name;
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    std::string bytes;
+    std::string errors;
+  };
+  const FormatCase cases[] = {
+      {"unix, /FILE",
+       {"VOR_OUTPUT=unix"},
+       {"/FILE", "Temp 20° ½ └─ hh:mm"},
+       "Temp 20° ½ └─ 14:07\n",
+       ""},
+      {"unix, /RA", {"VOR_OUTPUT=unix"}, {"/RA", "}", "Grüße"}, "> 05-Mar 14:07:09 Grüße\n", ""},
+      {"unix, /FD", {"VOR_OUTPUT=unix"}, {"/FD", "}", "x"}, "\n> 14:07:09  x\n", ""},
+      {"unix, /FD DATE",
+       {"VOR_OUTPUT=unix"},
+       {"/FD", "DATE"},
+       "\n----------  Thu 05 Mar 92, FD 2.02\n",
+       ""},
+      {"unix, /REN", {"VOR_OUTPUT=unix"}, {"/REN", "a.txt"}, rename_report, ""},
+      {"unix, placed text printed",
+       {"VOR_OUTPUT=unix"},
+       {"0", "0", "0", "Größe", "hh:mm"},
+       "Größe 14:07\n",
+       ""},
+      {"UNIX in capitals", {"VOR_OUTPUT=UNIX"}, {"/FILE", "é"}, "é\n", ""},
+      {"dos", {"VOR_OUTPUT=dos"}, {"/FILE", "é ½"}, "\x82 \xab\r\n", ""},
+      {"unset", {}, {"/FILE", "é ½"}, "\x82 \xab\r\n", ""},
+      {"another value",
+       {"VOR_OUTPUT=mac"},
+       {"/FILE", "é"},
+       "\x82\r\n",
+       "vor: VOR_OUTPUT='mac' is neither 'unix' nor 'dos'; it is ignored\n"},
+  };
+  for (const FormatCase& c : cases) {
+    RunResult result = RunVor({.arguments = c.arguments, .environment = c.environment});
+    EXPECT_EQ(result.output, c.bytes) << c.name;
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
+  }
+}
+
 // The command tail is taken whole, however long: no text is cut short.
 TEST(LinesBinaryTest, LongTextsAreTakenWhole) {
   const std::string text(70000, 'x');

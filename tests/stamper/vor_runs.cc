@@ -15,6 +15,8 @@ RunResult RunVor(const VorRun& run) {
   options.environment = {"TZ=UTC", "FAKED_INSTANT=" + run.instant, "FAKETIME_DONT_FAKE_MONOTONIC=1",
                          // The sanitizers' runtime would refuse faketime's preload.
                          "ASAN_OPTIONS=verify_asan_link_order=0"};
+  options.environment.insert(options.environment.end(), run.environment.begin(),
+                             run.environment.end());
   options.directory = run.directory;
   options.close_input = true;
   RunResult result = RunBinary("/bin/sh", options);

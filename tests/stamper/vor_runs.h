@@ -23,6 +23,8 @@ struct VorRun {
   // fresh file whose bytes come back as the result's output.
   std::string output_target = {};
   bool append = false;  // ">>" instead of ">"
+  // NAME=value entries added to the environment.
+  std::vector<std::string> environment = {};
 };
 
 RunResult RunVor(const VorRun& run);
