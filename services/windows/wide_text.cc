@@ -92,17 +92,6 @@ std::string HostPathBytes(std::string_view utf8) {
 
 wchar_t CellGlyph(unsigned char byte) { return static_cast<wchar_t>(kCp437Glyphs[byte]); }
 
-std::wstring PrintedGlyphs(std::string_view cp437) {
-  std::wstring wide;
-  wide.reserve(cp437.size());
-  for (char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    wide +=
-        byte == '\r' || byte == '\n' || byte == '\a' ? static_cast<wchar_t>(byte) : CellGlyph(byte);
-  }
-  return wide;
-}
-
 Text SystemWords(std::uint32_t code) {
   wchar_t* words = nullptr;
   DWORD length = FormatMessageW(

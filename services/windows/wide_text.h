@@ -27,9 +27,6 @@ std::string HostPathBytes(std::string_view utf8);
 
 // The code page 437 glyph of each byte in UTF-16, as a cell shows it.
 wchar_t CellGlyph(unsigned char byte);
-// Printed code page 437 text for a console: every byte as its glyph, except
-// CR, LF and BEL, which act.
-std::wstring PrintedGlyphs(std::string_view cp437);
 
 // The system's words for error `code` (GetLastError's), in code page 437,
 // without the final full stop and line end: "Access is denied".

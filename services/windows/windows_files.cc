@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "services/windows/console_text.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {
@@ -21,11 +23,6 @@ std::mutex unfinished_lock;
 std::set<std::wstring>& Unfinished() {
   static auto* names = new std::set<std::wstring>;
   return *names;
-}
-
-void Register(const std::wstring& name) {
-  std::lock_guard<std::mutex> hold(unfinished_lock);
-  Unfinished().insert(name);
 }
 
 void Unregister(const std::wstring& name) {
@@ -116,7 +113,9 @@ class HandleOutputFile : public OutputFile {
   // Writes into standard output directly.
   Status BeginStandardOutput() {
     handle_ = OwnCopy(STD_OUTPUT_HANDLE);
-    return handle_ != INVALID_HANDLE_VALUE ? Status() : Fail();
+    if (handle_ == INVALID_HANDLE_VALUE) return Fail();
+    WatchForConsole();
+    return Status();
   }
 
   Status Reserve(std::size_t bytes) override {
@@ -134,6 +133,7 @@ class HandleOutputFile : public OutputFile {
   Status Submit(std::size_t size) override {
     if (!failure_.ok()) return failure_;
     std::string_view bytes(buffer_.data(), size);
+    if (console_) return ShowOnConsole(bytes, false);
     while (!bytes.empty()) {
       DWORD done = 0;
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -154,8 +154,22 @@ class HandleOutputFile : public OutputFile {
   }
   // Makes a hidden file beside `target`, registered for removal.
   Status MakeHidden(const std::wstring& target);
+  // A console gets the bytes as printed text, as every program prints.
+  void WatchForConsole() {
+    if (IsConsoleOutput(handle_)) console_ = std::make_unique<ConsoleText>(handle_);
+  }
+  Status ShowOnConsole(std::string_view bytes, bool last) {
+    const DWORD error = console_->Write(FileTextGlyphs(bytes, carry_, last));
+    if (error != 0) {
+      SetLastError(error);
+      return Fail();
+    }
+    return Status();
+  }
 
   std::vector<char> buffer_;
+  std::unique_ptr<ConsoleText> console_;
+  std::string carry_;  // the start of a UTF-8 character cut by a buffer's end
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   std::wstring target_;
   std::wstring hidden_;  // empty when the target is written directly
@@ -171,18 +185,22 @@ Status HandleOutputFile::MakeHidden(const std::wstring& target) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = folder + L"~mvx" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                         std::to_wstring(++counter) + L".tmp";
-    Register(name);
-    // Others may delete it (the Ctrl-C handler, while this thread writes).
+    // The file is made and its name registered in one step for Ctrl-C's
+    // handler, which waits for the lock: it never sees a name before its
+    // file exists, nor a file without its name. Others may delete it (the
+    // handler, while this thread writes).
+    std::unique_lock<std::mutex> hold(unfinished_lock);
     HANDLE handle = CreateFileW(
         name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
         CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      Unfinished().insert(name);
       handle_ = handle;
       hidden_ = name;
       return Status();
     }
     const DWORD error = GetLastError();
-    Unregister(name);
+    hold.unlock();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
       SetLastError(error);
       return Fail();
@@ -223,6 +241,7 @@ Status HandleOutputFile::Begin(const std::wstring& target) {
   if (GetFileType(existing) != FILE_TYPE_DISK) {
     // NUL, CON, a pipe: written directly, nothing behind it replaced.
     handle_ = existing;
+    WatchForConsole();
     return Status();
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -239,6 +258,7 @@ Status HandleOutputFile::Begin(const std::wstring& target) {
 }
 
 Status HandleOutputFile::Commit() {
+  if (failure_.ok() && console_ && !carry_.empty()) (void)ShowOnConsole({}, true);
   if (!failure_.ok() || hidden_.empty()) return failure_;
   if (replaces_ && !FlushFileBuffers(handle_)) return Fail();
   // The new file becomes visible as an ordinary one, or with the old file's
@@ -345,10 +365,14 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenStandardInput(std::siz
 std::unique_ptr<FileSystem> NewWindowsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
 void RemoveUnfinishedFiles() {
-  // The thread that writes holds the lock only around a file's creation;
-  // it is not waited for long, since the process is ending.
-  std::unique_lock<std::mutex> hold(unfinished_lock, std::defer_lock);
-  for (int attempt = 0; attempt < 50 && !hold.try_lock(); ++attempt) Sleep(2);
+  std::lock_guard<std::mutex> hold(unfinished_lock);
+  for (const std::wstring& name : Unfinished()) DeleteFileW(name.c_str());
+}
+
+void EndFileWrites() {
+  // The thread that writes holds the lock only around a file's creation.
+  // It is kept to the process's end: no hidden file is made after this.
+  unfinished_lock.lock();
   for (const std::wstring& name : Unfinished()) DeleteFileW(name.c_str());
 }
 

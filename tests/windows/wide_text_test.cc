@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "services/windows/console_text.h"
+
 namespace morvenix {
 namespace {
 
@@ -37,7 +39,7 @@ TEST(WideTextTest, BackslashesBecomeTheContractsSeparator) {
   EXPECT_EQ(HostPathBytes("\\\\server\\share\\a"), "//server/share/a");
 }
 
-TEST(WideTextTest, PrintedTextShowsGlyphsButLineEndsAndTheBellAct) {
+TEST(ConsoleTextTest, PrintedTextShowsGlyphsButLineEndsAndTheBellAct) {
   EXPECT_EQ(PrintedGlyphs("\xC9\xCD\r\n\a\x01\t\x7F"),
             std::wstring(L"\u2554\u2550\r\n\a\u263A\u25CB\u2302"));
   EXPECT_EQ(CellGlyph(0), L' ');
