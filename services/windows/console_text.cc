@@ -26,8 +26,8 @@ class NormalColour : public ConsoleState {
                          DUPLICATE_SAME_ACCESS)) {
       console_ = nullptr;
     }
-    found_ = console_ && GetConsoleScreenBufferInfo(console_, &info) ? info.wAttributes
-                                                                     : kNormalColour;
+    found_ =
+        console_ && GetConsoleScreenBufferInfo(console_, &info) ? info.wAttributes : kNormalColour;
     TakeConsole(*this);
     if (console_) SetConsoleTextAttribute(console_, kNormalColour);
   }

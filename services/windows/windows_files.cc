@@ -70,6 +70,16 @@ std::wstring FolderOf(const std::wstring& path) {
   return std::wstring();
 }
 
+// Whether `path` names the console as DOS names it, in any folder and with
+// any extension: "CON", "con.txt", "C:\\logs\\Con"; or "CONOUT$".
+bool NamesTheConsole(const std::wstring& path) {
+  std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
+  if (_wcsicmp(name.c_str(), L"CONOUT$") == 0) return true;
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  return _wcsicmp(name.c_str(), L"CON") == 0;
+}
+
 class HandleInput : public InputFile {
  public:
   HandleInput(HANDLE handle, std::size_t size, std::size_t buffer_size)
@@ -241,6 +251,17 @@ Status HandleOutputFile::Begin(const std::wstring& target) {
   if (GetFileType(existing) != FILE_TYPE_DISK) {
     // NUL, CON, a pipe: written directly, nothing behind it replaced.
     handle_ = existing;
+    if (!IsConsoleOutput(existing) && NamesTheConsole(target)) {
+      // CON opened for writing alone cannot be asked what it is: the
+      // console's screen is opened as such instead.
+      HANDLE console =
+          CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+      if (console != INVALID_HANDLE_VALUE) {
+        CloseHandle(existing);
+        handle_ = console;
+      }
+    }
     WatchForConsole();
     return Status();
   }

@@ -65,8 +65,7 @@ String Repeated(const String& piece, int times) {
 }
 
 constexpr std::uint32_t kFoundMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
-                                     ENABLE_ECHO_INPUT | ENABLE_EXTENDED_FLAGS |
-                                     ENABLE_INSERT_MODE;
+                                     ENABLE_ECHO_INPUT | ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE;
 
 TEST(ConsoleLineTest, CtrlCInTheReadWaitsForTheEndAndTouchesNothing) {
   FakeState state;
