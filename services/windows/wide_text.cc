@@ -83,6 +83,8 @@ std::string Narrow(std::wstring_view wide) {
 }
 
 std::string HostPathBytes(std::string_view utf8) {
+  // A name in the system's own form is taken as typed: it has no "/".
+  if (utf8.starts_with("\\\\?\\") || utf8.starts_with("\\\\.\\")) return std::string(utf8);
   std::string path(utf8);
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -126,8 +128,10 @@ std::wstring_view CommandTail(std::wstring_view line) {
     i = close == std::wstring_view::npos ? line.size() : close + 1;
   }
   // The name goes on to the first blank, also past a closing quote, as
-  // Windows' own parsing of the program's name takes it.
-  while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
+  // Windows' own parsing of the program's name takes it, or to a "/", where
+  // DOS ended it: `vor/CLOCK` has the tail "/CLOCK".
+  while (i < line.size() && line[i] != L' ' && line[i] != L'\t' && line[i] != L'/') ++i;
+  if (i < line.size() && line[i] == L'/') return line.substr(i);
   while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
   return line.substr(i);
 }

@@ -80,6 +80,37 @@ bool NamesTheConsole(const std::wstring& path) {
   return _wcsicmp(name.c_str(), L"CON") == 0;
 }
 
+// The full path of `path`, relative to the current folder of its drive:
+// ReplaceFileW needs folders it can name (wine's takes no relative ones).
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length + 1);
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0) return path;
+  full.resize(length);
+  return full;
+}
+
+// The path the system is given for a host path: as it is, or, where its
+// full form passes the 260 characters of the old limit, in the long form
+// ("\\\\?\\C:\\...", "\\\\?\\UNC\\server\\..."), which any Windows takes
+// whatever its long-path setting. A path already in the system's own form
+// is left as typed.
+std::wstring SystemPath(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
+  // With room for the hidden file's name beside it.
+  constexpr std::size_t kRoom = 40;
+  if (path.size() + kRoom < MAX_PATH && FullPath(path).size() + kRoom < MAX_PATH) return path;
+  const std::wstring full = FullPath(path);
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 class HandleInput : public InputFile {
  public:
   HandleInput(HANDLE handle, std::size_t size, std::size_t buffer_size)
@@ -219,27 +250,13 @@ Status HandleOutputFile::MakeHidden(const std::wstring& target) {
   return Fail();
 }
 
-// The full path of `path`, relative to the current folder of its drive:
-// ReplaceFileW needs folders it can name (wine's takes no relative ones).
-std::wstring FullPath(const std::wstring& path) {
-  std::wstring full(MAX_PATH, L'\0');
-  DWORD length =
-      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length + 1);
-    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
-  if (length == 0) return path;
-  full.resize(length);
-  return full;
-}
-
 Status HandleOutputFile::Begin(const std::wstring& target) {
-  target_ = FullPath(target);
+  // The hidden file's folder is named in full: ReplaceFileW needs it.
+  target_ = FullPath(SystemPath(target));
   // Opened as `>` opens it, without truncating: this is where a read-only
   // file, a denied one or a folder is refused with the system's words.
-  HANDLE existing =
-      CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE existing = CreateFileW(SystemPath(target).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
   if (existing == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) {
@@ -312,7 +329,7 @@ class WindowsFileSystem : public FileSystem {
 };
 
 PathKind WindowsFileSystem::KindOf(const std::string& path) {
-  const std::wstring wide = Widen(path);
+  const std::wstring wide = SystemPath(Widen(path));
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
@@ -332,7 +349,7 @@ PathKind WindowsFileSystem::KindOf(const std::string& path) {
 
 std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& directory) {
   std::vector<std::string> names;
-  const std::wstring pattern = Widen(directory) + L"*";
+  const std::wstring pattern = SystemPath(Widen(directory) + L"*");
   WIN32_FIND_DATAW found{};
   HANDLE search =
       FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
@@ -347,7 +364,7 @@ std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir
 
 Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenPath(const std::string& path,
                                                                std::size_t buffer_size) {
-  const std::wstring wide = Widen(path);
+  const std::wstring wide = SystemPath(Widen(path));
   // Others may replace the file while it is read: the output may be it.
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

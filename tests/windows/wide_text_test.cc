@@ -37,6 +37,9 @@ TEST(WideTextTest, BytesThatAreNotUtf8BecomeTheirGlyphs) {
 TEST(WideTextTest, BackslashesBecomeTheContractsSeparator) {
   EXPECT_EQ(HostPathBytes("C:\\logs\\*.txt"), "C:/logs/*.txt");
   EXPECT_EQ(HostPathBytes("\\\\server\\share\\a"), "//server/share/a");
+  // The system's own form has no other separator: kept as typed.
+  EXPECT_EQ(HostPathBytes("\\\\?\\C:\\logs\\a.txt"), "\\\\?\\C:\\logs\\a.txt");
+  EXPECT_EQ(HostPathBytes("\\\\.\\COM1"), "\\\\.\\COM1");
 }
 
 TEST(ConsoleTextTest, PrintedTextShowsGlyphsButLineEndsAndTheBellAct) {
@@ -66,6 +69,10 @@ TEST(WideTextTest, CommandTailKeepsQuotesAfterTheProgramsName) {
       {L"vor", L""},
       {L"\"vor\"", L""},
       {L"vor \"", L"\""},
+      // DOS ended the name at a "/" too.
+      {L"vor/CLOCK", L"/CLOCK"},
+      {L"vor.exe/FILE hh:mm", L"/FILE hh:mm"},
+      {L"\"C:\\Tools\\vor.exe\"/CLOCK", L"/CLOCK"},
   };
   for (const Case& c : cases) EXPECT_EQ(CommandTail(c.line), c.tail) << Narrow(c.line);
 }

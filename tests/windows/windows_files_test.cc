@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,47 @@ TEST_F(FilesTest, CtrlCRemovesTheUnfinishedFileWhileItIsOpen) {
   out.reset();
   EXPECT_EQ(Entries(), std::vector<std::string>{"old.txt"});
   EXPECT_EQ(Read("old.txt"), "old\r\n");
+}
+
+TEST_F(FilesTest, PathsPastTheOldLimitOf260Characters) {
+  // Three folders of 100 characters: the file's path passes 300.
+  const std::string part(100, 'd');
+  const std::string deep = part + "/" + part + "/" + part + "/";
+  auto system_form = [&](const std::string& relative) {
+    std::wstring full = Widen(Path(relative));
+    for (wchar_t& c : full) {
+      if (c == L'/') c = L'\\';
+    }
+    return L"\\\\?\\" + full;
+  };
+  const std::string folders[] = {part + "/", part + "/" + part + "/", deep};
+  // Removed on every way out, innermost first.
+  struct Removal {
+    std::function<void()> run;
+    ~Removal() { run(); }
+  } removal{[&] {
+    for (const char* name : {"new.txt", "old.txt"}) DeleteFileW(system_form(deep + name).c_str());
+    for (int i = 2; i >= 0; --i) RemoveDirectoryW(system_form(folders[i]).c_str());
+  }};
+  for (const std::string& folder : folders) {
+    ASSERT_TRUE(CreateDirectoryW(system_form(folder).c_str(), nullptr)) << folder.size();
+  }
+  ASSERT_GT(Path(deep + "new.txt").size(), 300u);
+  Text reason;
+  // A new file, and a replacement beside the old one.
+  EXPECT_TRUE(Output(deep + "new.txt", "new\r\n", reason)) << reason;
+  EXPECT_TRUE(Output(deep + "old.txt", "first\r\n", reason)) << reason;
+  EXPECT_TRUE(Output(deep + "old.txt", "second\r\n", reason)) << reason;
+  EXPECT_EQ(Read(deep + "new.txt"), "new\r\n");
+  EXPECT_EQ(Read(deep + "old.txt"), "second\r\n");
+  EXPECT_EQ(files_->KindOf(Path(deep + "old.txt")), PathKind::kFile);
+  std::vector<std::string> names = files_->ListDirectory(Path(deep));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"new.txt", "old.txt"}));
+  // Typed in the system's own form, as it is.
+  const std::string typed = Narrow(system_form(deep + "old.txt"));
+  auto opened = files_->OpenPath(HostPathBytes(typed), 64);
+  EXPECT_TRUE(opened.ok()) << opened.status().words();
 }
 
 TEST_F(FilesTest, NamesKeepTheirOwnCharacters) {
