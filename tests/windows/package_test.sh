@@ -3,6 +3,9 @@
 # Checks the Windows programs as they are handed out.
 #   package_test.sh dlls OBJDUMP EXE...
 #     Each program imports only DLLs that every Windows has.
+#   package_test.sh resources OBJDUMP VERSION MAKER EXE...
+#     Each program carries a manifest (long paths, the supported Windows
+#     versions) and version information (its name, VERSION, MAKER).
 #   package_test.sh zip CMAKE BUILD_DIR ZIP FILE...
 #     Builds the zip, which holds exactly the files named, in one folder,
 #     its texts with CR LF line ends and programs that run (under $WINE,
@@ -25,6 +28,30 @@ case "$1" in
         esac
       done
       echo "$(basename "$exe"):" $dlls
+    done
+    exit $status
+    ;;
+  resources)
+    objdump=$2 version=$3 maker=$4
+    shift 4
+    status=0
+    for exe in "$@"; do
+      name=$(basename "$exe" .exe)
+      # The resource types of the .rsrc section: 0x10 version, 0x18 manifest.
+      types=$("$objdump" -p "$exe" | sed -n 's/^0[0-9a-f]*   Entry: ID: 0x0000\(1[08]\),.*/\1/p' | sort | tr '\n' ' ')
+      [ "$types" = "10 18 " ] || { echo "$exe: resource types $types, not version and manifest"; status=1; }
+      # The manifest is UTF-8; the version's strings UTF-16, here without their zero bytes.
+      for wanted in '<ws2:longPathAware>true</ws2:longPathAware>' \
+                    'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' \
+                    'requestedExecutionLevel level="asInvoker"'; do
+        grep -aqF "$wanted" "$exe" || { echo "$exe: the manifest lacks $wanted"; status=1; }
+      done
+      for wanted in "OriginalFilename$name.exe" "InternalName$name" "ProductVersion$version" \
+                    "CompanyName$maker"; do
+        tr -d '\000' <"$exe" | grep -aqF "$wanted" ||
+          { echo "$exe: the version information lacks $wanted"; status=1; }
+      done
+      echo "$(basename "$exe"): manifest and version $version of $maker"
     done
     exit $status
     ;;
@@ -66,5 +93,6 @@ case "$1" in
     exit $status
     ;;
 esac
-echo "usage: package_test.sh dlls OBJDUMP EXE... | zip CMAKE BUILD_DIR ZIP FILE..." >&2
+echo "usage: package_test.sh dlls OBJDUMP EXE... | resources OBJDUMP VERSION MAKER EXE... |" \
+  "zip CMAKE BUILD_DIR ZIP FILE..." >&2
 exit 2
