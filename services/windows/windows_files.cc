@@ -111,6 +111,16 @@ std::wstring SystemPath(const std::wstring& path) {
   return L"\\\\?\\" + full;
 }
 
+// Whether another handle on `path` keeps it from being deleted or renamed.
+bool HeldOpen(const std::wstring& path) {
+  HANDLE probe = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 class HandleInput : public InputFile {
  public:
   HandleInput(HANDLE handle, std::size_t size, std::size_t buffer_size)
@@ -307,11 +317,24 @@ Status HandleOutputFile::Commit() {
   SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
+  // Another program holds the old file open without letting others delete
+  // it (an editor, a viewer): ReplaceFileW would say "Unable to remove the
+  // file to be replaced" (and wine's would leave a file of its own), so
+  // the cause is named before, in the system's words.
+  if (replaces_ && HeldOpen(target_)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return Fail();
+  }
   const BOOL done = replaces_
                         ? ReplaceFileW(target_.c_str(), hidden_.c_str(), nullptr,
                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                         : MoveFileExW(hidden_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
-  if (!done) return Fail();
+  if (!done) {
+    if (replaces_ && GetLastError() == ERROR_UNABLE_TO_REMOVE_REPLACED && HeldOpen(target_)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+    }
+    return Fail();
+  }
   Unregister(hidden_);
   hidden_.clear();
   return Status();

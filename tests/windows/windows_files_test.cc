@@ -170,6 +170,21 @@ TEST_F(FilesTest, AReadOnlyFileOrAFolderIsRefusedWithTheSystemsWords) {
   EXPECT_EQ(missing.status().words(), SystemWords(ERROR_PATH_NOT_FOUND));
 }
 
+TEST_F(FilesTest, AFileAnotherProgramHoldsOpenIsKeptAndTheCauseNamed) {
+  Write("held.txt", "old\r\n");
+  // Held as an editor may hold it: others may read and write, not delete.
+  HANDLE held = CreateFileW(Widen(Path("held.txt")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Text reason;
+  const bool written = Output("held.txt", "new\r\n", reason);
+  CloseHandle(held);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(reason, SystemWords(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(Read("held.txt"), "old\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"held.txt"});
+}
+
 TEST_F(FilesTest, DevicesAreWrittenDirectly) {
   Text reason;
   EXPECT_TRUE(Output("../NUL", "into nothing", reason)) << reason;

@@ -41,8 +41,8 @@ TEST(CommandLineTest, TheProgramsNameEndsAtABlankOrASlash) {
     STARTUPINFOW start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                               nullptr, nullptr, &start, &process));
+    ASSERT_TRUE(CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &start, &process));
     const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
     DWORD status = STILL_ACTIVE;
     GetExitCodeProcess(process.hProcess, &status);
