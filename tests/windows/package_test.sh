@@ -8,8 +8,8 @@
 #     versions) and version information (its name, VERSION, MAKER).
 #   package_test.sh zip CMAKE BUILD_DIR ZIP FILE...
 #     Builds the zip, which holds exactly the files named, in one folder,
-#     its texts with CR LF line ends and programs that run (under $WINE,
-#     when it is set).
+#     its texts with CR LF line ends and nothing of Linux in them, and
+#     programs that run (under $WINE, when it is set).
 set -eu
 # The system's own DLLs: the kernel and the C runtime that Windows ships.
 system=" KERNEL32.dll msvcrt.dll ADVAPI32.dll USER32.dll ntdll.dll "
@@ -85,6 +85,16 @@ case "$1" in
       esac
     done
     grep -q "vor /FILE" "$scratch/$folder/vor.txt" || { echo "vor.txt is not vor's page"; status=1; }
+    # The texts speak of Windows: no device files, terminal or locale
+    # variables, Linux paths or signals.
+    for word in /dev/ TERM LANG /usr/ SIGINT terminfo 'Ctrl-Z' '128 +'; do
+      found=$(cd "$scratch/$folder" && grep -lF -- "$word" ./*.txt || true)
+      [ -z "$found" ] || { echo "Linux's $word in:" $found; status=1; }
+    done
+    for page in vor pex colors; do
+      grep -q -- "-1073741510" "$scratch/$folder/$page.txt" ||
+        { echo "$page.txt does not give the status of Ctrl-C"; status=1; }
+    done
     if [ -n "${WINE:-}" ]; then
       said=$(WINEDEBUG=-all "$WINE" "$scratch/$folder/vor.exe" /FILE it runs </dev/null | od -An -c |
              tr -s ' ')
