@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "services/windows/console_text.h"
 
 namespace morvenix {
@@ -48,6 +51,31 @@ TEST(ConsoleTextTest, PrintedTextShowsGlyphsButLineEndsAndTheBellAct) {
   EXPECT_EQ(CellGlyph(0), L' ');
   EXPECT_EQ(CellGlyph(255), L' ');
   EXPECT_EQ(CellGlyph('\x1B'), L'\u2190');  // never a raw escape
+}
+
+TEST(ConsoleTextTest, AFileOnTheConsoleShowsItsOwnText) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // as the writes come
+    std::wstring shown;
+  } cases[] = {
+      {"code page 437 letters", {"caf\x82 na\x8Bve"}, L"caf\u00E9 na\u00EFve"},
+      {"UTF-8 kept by the command line", {"caf\xC3\xA9 \xE2\x82\xAC"}, L"caf\u00E9 \u20AC"},
+      {"line ends, tabs and the bell act", {"a\tb\r\n\a"}, L"a\tb\r\n\a"},
+      {"other control bytes show their glyphs", {"\x1B[2J\x01"}, L"\u2190[2J\u263A"},
+      {"a character cut between two writes", {"caf\xC3", "\xA9!"}, L"caf\u00E9!"},
+      {"a character cut at the end", {"caf\xE2\x82"}, L"caf\u0393\u00E9"},
+      {"a byte that starts no character", {"\xC3x"}, L"\u251Cx"},
+  };
+  for (const Case& c : cases) {
+    std::string carry;
+    std::wstring shown;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      shown += FileTextGlyphs(c.pieces[i], carry, i + 1 == c.pieces.size());
+    }
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_TRUE(carry.empty()) << c.name;
+  }
 }
 
 TEST(WideTextTest, SystemWordsWithoutTheFullStop) {
