@@ -260,6 +260,13 @@ void ConsoleScreen::ShowAtCursor(std::string_view text) {
                              info.dwCursorPosition, &done);
 }
 
+void ConsoleScreen::Bell() {
+  ConsoleCall call;
+  if (!call.allowed() || !handle_) return;
+  DWORD done = 0;
+  WriteConsoleW(handle_, L"\a", 1, &done, nullptr);
+}
+
 bool ConsoleScreen::BufferCursor(int& column, int& row, int& width, int& height) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info)) return false;

@@ -52,6 +52,8 @@ class ConsoleScreen : public ConsoleState {
   // `text` in the cells from the cursor on, in the console's current
   // attribute; the cursor stays where it is.
   void ShowAtCursor(std::string_view text);
+  // Rings the console's bell, also when standard output is redirected.
+  void Bell();
   // Where the cursor is in the buffer (0-based) and the buffer's size;
   // false with no console.
   bool BufferCursor(int& column, int& row, int& width, int& height);

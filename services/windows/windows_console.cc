@@ -130,8 +130,7 @@ ConsoleKeyboard::Line WindowsConsole::ReadConsoleLine(std::size_t limit) {
     if (!line.too_long) return line;
     // Refused with the bell and asked again where it was typed: the echo
     // goes, the cursor is back after the prompt.
-    output_.Write("\a");
-    output_.Flush();
+    screen_.Bell();
     if (!placed || width <= 0) continue;
     int now_column = 0, now_row = 0;
     screen_.BufferCursor(now_column, now_row, width, height);
