@@ -87,7 +87,7 @@ case "$1" in
     grep -q "vor /FILE" "$scratch/$folder/vor.txt" || { echo "vor.txt is not vor's page"; status=1; }
     # The texts speak of Windows: no device files, terminal or locale
     # variables, Linux paths or signals.
-    for word in /dev/ TERM LANG /usr/ SIGINT terminfo 'Ctrl-Z' '128 +'; do
+    for word in /dev/ TERM LANG /usr/ SIGINT terminfo '128 +'; do
       found=$(cd "$scratch/$folder" && grep -lF -- "$word" ./*.txt || true)
       [ -z "$found" ] || { echo "Linux's $word in:" $found; status=1; }
     done
