@@ -246,6 +246,35 @@ TEST_F(FilesTest, PathsPastTheOldLimitOf260Characters) {
   EXPECT_TRUE(opened.ok()) << opened.status().words();
 }
 
+TEST_F(FilesTest, AnEndAmidTheWritesLeavesNoHiddenFile) {
+  // Many runs, each ended while another thread makes and writes outputs:
+  // a hidden file is made and registered for removal in one step, so none
+  // is ever left.
+  for (int run = 0; run < 20; ++run) {
+    // The helper by its Windows name (wine's Z: is the Linux root).
+    std::wstring helper = Widen(UNFINISHED_FILES_HELPER);
+    for (wchar_t& c : helper) {
+      if (c == L'/') c = L'\\';
+    }
+    if (helper.starts_with(L"\\")) helper = L"Z:" + helper;
+    std::wstring command = L"\"" + helper + L"\" \"" + Widen(folder_) + L".\"";
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &start, &process));
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    ASSERT_EQ(status, 0xC000013Au) << "run " << run;
+    for (const std::string& name : Entries()) {
+      EXPECT_EQ(name.rfind("out", 0), 0u) << "run " << run << " left " << name;
+    }
+  }
+}
+
 TEST_F(FilesTest, NamesKeepTheirOwnCharacters) {
   // The euro sign is not in code page 437: the file system still gets it.
   const std::string euro = "\xE2\x82\xAC.txt";
