@@ -92,6 +92,29 @@ std::string HostPathBytes(std::string_view utf8) {
   return path;
 }
 
+std::string HostTailBytes(std::string_view utf8) {
+  std::string path(utf8);
+  bool kept = false;    // within a word in the system's own form
+  bool quoted = false;  // within quotes, where a blank ends no word
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    // A name in the system's own form is taken as typed: it has no "/".
+    if (i == 0 || (!quoted && (path[i - 1] == ' ' || path[i - 1] == '\t')) || path[i - 1] == '"') {
+      const std::string_view rest = std::string_view(path).substr(i);
+      kept = kept || rest.starts_with("\\\\?\\") || rest.starts_with("\\\\.\\");
+    }
+    if (c == '"') {
+      quoted = !quoted;
+      if (!quoted) kept = false;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      kept = false;
+    } else if (c == '\\' && !kept) {
+      path[i] = '/';
+    }
+  }
+  return path;
+}
+
 wchar_t CellGlyph(unsigned char byte) { return static_cast<wchar_t>(kCp437Glyphs[byte]); }
 
 Text SystemWords(std::uint32_t code) {

@@ -26,6 +26,9 @@ std::string Narrow(std::wstring_view wide);
 // the system's own form ("\\?\C:\...", "\\.\...") as it is, since there
 // "/" is no separator.
 std::string HostPathBytes(std::string_view utf8);
+// The same for a command tail, word by word: a word in the system's own
+// form (to the next blank outside quotes) is kept as it is.
+std::string HostTailBytes(std::string_view utf8);
 
 // The code page 437 glyph of each byte in UTF-16, as a cell shows it.
 wchar_t CellGlyph(unsigned char byte);

@@ -64,7 +64,7 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
   // The tail as Windows hands it over, quotes and all, as on DOS.
   const std::string tail = Narrow(CommandTail(GetCommandLineW()));
   Context context(*run.console, *run.clock, *run.tone, *run.files, Utf8ToCp437(tail));
-  context.command_line_bytes = HostPathBytes(tail);
+  context.command_line_bytes = HostTailBytes(tail);
   return RunProgram([&] { program(context); });
 }
 

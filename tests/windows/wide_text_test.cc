@@ -43,6 +43,13 @@ TEST(WideTextTest, BackslashesBecomeTheContractsSeparator) {
   // The system's own form has no other separator: kept as typed.
   EXPECT_EQ(HostPathBytes("\\\\?\\C:\\logs\\a.txt"), "\\\\?\\C:\\logs\\a.txt");
   EXPECT_EQ(HostPathBytes("\\\\.\\COM1"), "\\\\.\\COM1");
+  // A typed name is one name, blanks and all.
+  EXPECT_EQ(HostPathBytes("\\\\?\\C:\\My Files\\a.txt"), "\\\\?\\C:\\My Files\\a.txt");
+  // In a command tail, word by word among others that change.
+  EXPECT_EQ(HostTailBytes("/REN \\\\?\\C:\\a.txt yymmdd logs\\b"),
+            "/REN \\\\?\\C:\\a.txt yymmdd logs/b");
+  EXPECT_EQ(HostTailBytes("\"\\\\?\\C:\\My Files\\a.txt\" b\\c"),
+            "\"\\\\?\\C:\\My Files\\a.txt\" b/c");
 }
 
 TEST(ConsoleTextTest, PrintedTextShowsGlyphsButLineEndsAndTheBellAct) {
