@@ -27,6 +27,37 @@ constexpr DWORD kLineMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_
 
 constexpr std::size_t kReadChunk = 1 << 12;
 
+// How long an aborted read waits for Ctrl-C's handler to start, which the
+// console starts on a thread of its own as it aborts the read.
+constexpr unsigned long kHandlerWaitMs = 2000;
+
+class SystemLineCalls : public ConsoleLineCalls {
+ public:
+  explicit SystemLineCalls(HANDLE input) : input_(input) {}
+  void SetMode(std::uint32_t mode) override {
+    ConsoleCall call;
+    if (call.allowed()) SetConsoleMode(input_, mode);
+  }
+  Read ReadCharacters(wchar_t* chars, std::size_t room, std::size_t& got) override {
+    DWORD count = 0;
+    SetLastError(ERROR_SUCCESS);
+    const BOOL read = ReadConsoleW(input_, chars, static_cast<DWORD>(room), &count, nullptr);
+    const DWORD error = GetLastError();
+    got = count;
+    if (read && count > 0) return Read::kCharacters;
+    // Ctrl-C stops the read with no characters and this error, while its
+    // handler starts on another thread.
+    return error == ERROR_OPERATION_ABORTED ? Read::kAborted : Read::kEnd;
+  }
+  bool Interrupted() override { return AwaitInterrupt(kHandlerWaitMs); }
+  void AwaitEnd() override {
+    for (;;) Sleep(INFINITE);
+  }
+
+ private:
+  HANDLE input_;
+};
+
 bool IsModifierOnly(std::uint16_t key) {
   switch (key) {
     case VK_SHIFT:
@@ -72,15 +103,33 @@ ConsoleKeyboard::ConsoleKeyboard() {
   if (input_ && GetConsoleMode(input_, &mode)) {
     console_ = true;
     found_mode_ = mode;
-    SetConsoleMode(input_, kKeyMode | (mode & kKeptFlags));
+    calls_ = std::make_unique<SystemLineCalls>(input_);
+    TakeConsole(*this);
+    taken_ = true;
+    SetMode(kKeyMode);
   }
+}
+
+ConsoleKeyboard::ConsoleKeyboard(std::unique_ptr<ConsoleLineCalls> calls, std::uint32_t found_mode)
+    : console_(true), found_mode_(found_mode), calls_(std::move(calls)) {
+  TakeConsole(*this);
+  taken_ = true;
+  SetMode(kKeyMode);
 }
 
 ConsoleKeyboard::~ConsoleKeyboard() { Restore(); }
 
-void ConsoleKeyboard::Restore() {
-  if (console_) SetConsoleMode(input_, found_mode_);
+void ConsoleKeyboard::SetMode(std::uint32_t mode) {
+  calls_->SetMode(mode | (found_mode_ & kKeptFlags));
 }
+
+void ConsoleKeyboard::Restore() {
+  if (!taken_) return;
+  taken_ = false;
+  ReleaseConsole(*this);
+}
+
+void ConsoleKeyboard::PutBack() { calls_->SetMode(found_mode_); }
 
 int ConsoleKeyboard::TakeConsoleKey() {
   if (repeats_ > 0) {
@@ -205,13 +254,19 @@ ConsoleKeyboard::Line ConsoleKeyboard::ReadLine(std::size_t limit) {
     return line;
   }
   repeats_ = 0;
-  SetConsoleMode(input_, kLineMode | (found_mode_ & kKeptFlags));
+  SetMode(kLineMode);
   std::wstring typed;
   bool done = false;
+  bool last_cr = false;
   wchar_t chunk[256];
   while (!done) {
-    DWORD got = 0;
-    if (!ReadConsoleW(input_, chunk, 256, &got, nullptr) || got == 0) {
+    std::size_t got = 0;
+    const ConsoleLineCalls::Read read = calls_->ReadCharacters(chunk, 256, got);
+    if (read != ConsoleLineCalls::Read::kCharacters) {
+      // Ctrl-C's handler ends the process: the line is neither ended nor
+      // used, and the mode is left to the handler.
+      if (calls_->Interrupted()) calls_->AwaitEnd();
+      if (read == ConsoleLineCalls::Read::kAborted) continue;
       line.ended = true;
       break;
     }
@@ -221,26 +276,34 @@ ConsoleKeyboard::Line ConsoleKeyboard::ReadLine(std::size_t limit) {
       piece = piece.substr(0, end);
       done = true;
     }
-    // What the line holds past the limit is read, to leave nothing of it
-    // behind, and thrown away.
+    // A line past the limit is read to its end, to leave nothing of it
+    // behind, and only its length kept.
+    line.typed += piece.size();
     if (typed.size() < 2 * limit + 2) typed.append(piece);
+    // The CR before the LF, which may have come in the piece before.
+    if (done && line.typed > 0 && (piece.empty() ? last_cr : piece.back() == L'\r')) {
+      --line.typed;
+      if (!typed.empty() && typed.back() == L'\r') typed.pop_back();
+    }
+    last_cr = !piece.empty() && piece.back() == L'\r';
   }
-  SetConsoleMode(input_, kKeyMode | (found_mode_ & kKeptFlags));
-  if (!typed.empty() && typed.back() == L'\r') typed.pop_back();
+  SetMode(kKeyMode);
   // Ctrl-Z ends the console's input, as it ends `copy con`.
   if (!typed.empty() && typed.front() == L'\x1A') {
     line.ended = true;
     return line;
   }
   // The limit counts characters: a surrogate pair is one.
-  std::size_t kept = 0;
   std::size_t characters = 0;
-  while (kept < typed.size() && characters < limit) {
-    const bool pair = typed[kept] >= 0xD800 && typed[kept] < 0xDC00 && kept + 1 < typed.size();
-    kept += pair ? 2 : 1;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const bool pair = typed[i] >= 0xD800 && typed[i] < 0xDC00 && i + 1 < typed.size();
+    if (pair) ++i;
     ++characters;
   }
-  typed.resize(kept);
+  if (characters > limit || line.typed > typed.size()) {
+    line.too_long = true;
+    return line;
+  }
   line.bytes = Narrow(typed);
   return line;
 }

@@ -31,13 +31,15 @@ ConsoleScreen::ConsoleScreen() {
     return;
   }
   handle_ = out;
-  found_attribute_ = info.wAttributes;
   CONSOLE_CURSOR_INFO cursor{};
   if (GetConsoleCursorInfo(out, &cursor)) found_cursor_size_ = cursor.dwSize;
+  TakeConsole(*this);
 }
 
 ConsoleScreen::~ConsoleScreen() {
-  if (handle_) CloseHandle(handle_);
+  if (!handle_) return;
+  ReleaseConsole(*this);
+  CloseHandle(handle_);
 }
 
 int ConsoleScreen::Origin() {
@@ -84,6 +86,8 @@ void ConsoleScreen::Reveal(int y) {
 }
 
 void ConsoleScreen::MoveCursor(int row, int column) {
+  ConsoleCall call;
+  if (!call.allowed()) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info)) return;
   const int y = row == 0 ? info.dwCursorPosition.Y : Origin() + row - 1;
@@ -95,6 +99,8 @@ void ConsoleScreen::MoveCursor(int row, int column) {
 }
 
 void ConsoleScreen::ShowCursor(bool visible) {
+  ConsoleCall call;
+  if (!call.allowed()) return;
   if (!handle_) return;
   CONSOLE_CURSOR_INFO cursor{};
   if (!GetConsoleCursorInfo(handle_, &cursor)) cursor.dwSize = found_cursor_size_;
@@ -103,6 +109,8 @@ void ConsoleScreen::ShowCursor(bool visible) {
 }
 
 void ConsoleScreen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
+  ConsoleCall call;
+  if (!call.allowed()) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info) || bytes.empty()) return;
   if (cleared_) {
@@ -151,6 +159,8 @@ void ConsoleScreen::WriteCells(int first_cell, std::string_view bytes, std::uint
 }
 
 void ConsoleScreen::Clear() {
+  ConsoleCall call;
+  if (!call.allowed()) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info)) return;
   const SMALL_RECT window = info.srWindow;
@@ -172,6 +182,8 @@ void ConsoleScreen::Clear() {
 }
 
 void ConsoleScreen::BeforePrint(std::string_view text) {
+  ConsoleCall call;
+  if (!call.allowed()) return;
   if (!cleared_) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info)) return;
@@ -232,6 +244,8 @@ void ConsoleScreen::ScrollUp(int rows) {
 }
 
 void ConsoleScreen::ShowAtCursor(std::string_view text) {
+  ConsoleCall call;
+  if (!call.allowed()) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ReadInfo(handle_, info)) return;
   const int room = info.dwSize.X - info.dwCursorPosition.X;
@@ -246,10 +260,44 @@ void ConsoleScreen::ShowAtCursor(std::string_view text) {
                              info.dwCursorPosition, &done);
 }
 
-void ConsoleScreen::Restore() {
-  if (!handle_) return;
-  SetConsoleTextAttribute(handle_, found_attribute_);
-  ShowCursor(true);
+void ConsoleScreen::Bell() {
+  ConsoleCall call;
+  if (!call.allowed() || !handle_) return;
+  DWORD done = 0;
+  WriteConsoleW(handle_, L"\a", 1, &done, nullptr);
+}
+
+bool ConsoleScreen::BufferCursor(int& column, int& row, int& width, int& height) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ReadInfo(handle_, info)) return false;
+  column = info.dwCursorPosition.X;
+  row = info.dwCursorPosition.Y;
+  width = info.dwSize.X;
+  height = info.dwSize.Y;
+  return true;
+}
+
+void ConsoleScreen::EraseFrom(int column, int row) {
+  ConsoleCall call;
+  if (!call.allowed()) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ReadInfo(handle_, info)) return;
+  const COORD start{static_cast<SHORT>(std::max(column, 0)), static_cast<SHORT>(std::max(row, 0))};
+  const int end = (info.dwCursorPosition.Y + 1) * info.dwSize.X;
+  const int first = start.Y * info.dwSize.X + start.X;
+  if (end > first) {
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(handle_, L' ', static_cast<DWORD>(end - first), start, &done);
+    FillConsoleOutputAttribute(handle_, 7, static_cast<DWORD>(end - first), start, &done);
+  }
+  SetConsoleCursorPosition(handle_, start);
+}
+
+void ConsoleScreen::PutBack() {
+  CONSOLE_CURSOR_INFO cursor{};
+  if (!GetConsoleCursorInfo(handle_, &cursor)) cursor.dwSize = found_cursor_size_;
+  cursor.bVisible = TRUE;
+  SetConsoleCursorInfo(handle_, &cursor);
 }
 
 }  // namespace morvenix

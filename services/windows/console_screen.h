@@ -13,16 +13,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "services/windows/console_guard.h"
 #include "services/windows/windows_only.h"
 
 namespace morvenix {
 
-class ConsoleScreen {
+class ConsoleScreen : public ConsoleState {
  public:
-  // Opens the console's screen buffer; keeps the attribute and the cursor's
-  // look it found, to be restored by Restore.
+  // Opens the console's screen buffer; keeps the cursor's look it found, to
+  // be put back at the end (a visible cursor). The attribute of printed
+  // text is console_text.h's.
   ConsoleScreen();
-  ~ConsoleScreen();
+  ~ConsoleScreen() override;
   ConsoleScreen(const ConsoleScreen&) = delete;
   ConsoleScreen& operator=(const ConsoleScreen&) = delete;
 
@@ -50,8 +52,17 @@ class ConsoleScreen {
   // `text` in the cells from the cursor on, in the console's current
   // attribute; the cursor stays where it is.
   void ShowAtCursor(std::string_view text);
-  // The console as it was found: the attribute, a visible cursor.
-  void Restore();
+  // Rings the console's bell, also when standard output is redirected.
+  void Bell();
+  // Where the cursor is in the buffer (0-based) and the buffer's size;
+  // false with no console.
+  bool BufferCursor(int& column, int& row, int& width, int& height);
+  // Blanks (attribute 7) from row `row`, column `column` (0-based, in the
+  // buffer) to the end of the cursor's row, and puts the cursor there: a
+  // refused line's echo taken away.
+  void EraseFrom(int column, int row);
+  // A visible cursor, as it was found; under the guard, once.
+  void PutBack() override;
 
  private:
   // The buffer row of logical row 1.
@@ -62,7 +73,6 @@ class ConsoleScreen {
   void ScrollUp(int rows);
 
   void* handle_ = nullptr;
-  std::uint16_t found_attribute_ = 7;
   unsigned long found_cursor_size_ = 25;
   bool cleared_ = false;
   int cleared_origin_ = 0;

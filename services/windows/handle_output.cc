@@ -13,26 +13,21 @@ namespace {
 // Redirected output is written in blocks of this size.
 constexpr std::size_t kOutputBlock = 1 << 16;
 
+void* StandardHandle(std::uint32_t which) {
+  HANDLE handle = GetStdHandle(which);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
 }  // namespace
 
-HandleOutput::HandleOutput(std::uint32_t which) {
-  handle_ = GetStdHandle(which);
-  if (handle_ == INVALID_HANDLE_VALUE) handle_ = nullptr;
-  DWORD mode = 0;
-  console_ = handle_ != nullptr && GetConsoleMode(handle_, &mode) != 0;
-}
+HandleOutput::HandleOutput(std::uint32_t which)
+    : handle_(StandardHandle(which)), console_(IsConsoleOutput(handle_)), text_(handle_) {}
 
 bool HandleOutput::Write(std::string_view bytes) {
   if (error_ != 0) return false;
   if (console_) {
-    std::wstring wide = PrintedGlyphs(bytes);
-    DWORD done = 0;
-    if (!WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) ||
-        done != wide.size()) {
-      error_ = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
-      return false;
-    }
-    return true;
+    error_ = text_.Write(PrintedGlyphs(bytes));
+    return error_ == 0;
   }
   pending_.append(bytes);
   if (pending_.size() >= kOutputBlock) return Flush();

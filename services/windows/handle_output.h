@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Standard output and standard error on Windows. On a console the bytes are
-// written as characters, each code page 437 byte as its glyph (CR, LF and
-// BEL act), whatever the console's code page; into a file or a pipe they
-// are the bytes the programs make, buffered.
+// printed text (console_text.h): each code page 437 byte as its glyph (CR,
+// LF and BEL act) in the normal colour; into a file or a pipe they are the
+// bytes the programs make, buffered.
 #ifndef MORVENIX_SERVICES_WINDOWS_HANDLE_OUTPUT_H_
 #define MORVENIX_SERVICES_WINDOWS_HANDLE_OUTPUT_H_
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "services/text.h"
+#include "services/windows/console_text.h"
 #include "services/windows/windows_only.h"
 
 namespace morvenix {
@@ -37,6 +38,7 @@ class HandleOutput {
 
   void* handle_ = nullptr;
   bool console_ = false;
+  ConsoleText text_;
   std::string pending_;
   std::uint32_t error_ = 0;
 };

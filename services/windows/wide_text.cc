@@ -83,6 +83,8 @@ std::string Narrow(std::wstring_view wide) {
 }
 
 std::string HostPathBytes(std::string_view utf8) {
+  // A name in the system's own form is taken as typed: it has no "/".
+  if (utf8.starts_with("\\\\?\\") || utf8.starts_with("\\\\.\\")) return std::string(utf8);
   std::string path(utf8);
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -90,18 +92,30 @@ std::string HostPathBytes(std::string_view utf8) {
   return path;
 }
 
-wchar_t CellGlyph(unsigned char byte) { return static_cast<wchar_t>(kCp437Glyphs[byte]); }
-
-std::wstring PrintedGlyphs(std::string_view cp437) {
-  std::wstring wide;
-  wide.reserve(cp437.size());
-  for (char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    wide +=
-        byte == '\r' || byte == '\n' || byte == '\a' ? static_cast<wchar_t>(byte) : CellGlyph(byte);
+std::string HostTailBytes(std::string_view utf8) {
+  std::string path(utf8);
+  bool kept = false;    // within a word in the system's own form
+  bool quoted = false;  // within quotes, where a blank ends no word
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    // A name in the system's own form is taken as typed: it has no "/".
+    if (i == 0 || (!quoted && (path[i - 1] == ' ' || path[i - 1] == '\t')) || path[i - 1] == '"') {
+      const std::string_view rest = std::string_view(path).substr(i);
+      kept = kept || rest.starts_with("\\\\?\\") || rest.starts_with("\\\\.\\");
+    }
+    if (c == '"') {
+      quoted = !quoted;
+      if (!quoted) kept = false;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      kept = false;
+    } else if (c == '\\' && !kept) {
+      path[i] = '/';
+    }
   }
-  return wide;
+  return path;
 }
+
+wchar_t CellGlyph(unsigned char byte) { return static_cast<wchar_t>(kCp437Glyphs[byte]); }
 
 Text SystemWords(std::uint32_t code) {
   wchar_t* words = nullptr;
@@ -137,8 +151,10 @@ std::wstring_view CommandTail(std::wstring_view line) {
     i = close == std::wstring_view::npos ? line.size() : close + 1;
   }
   // The name goes on to the first blank, also past a closing quote, as
-  // Windows' own parsing of the program's name takes it.
-  while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
+  // Windows' own parsing of the program's name takes it, or to a "/", where
+  // DOS ended it: `vor/CLOCK` has the tail "/CLOCK".
+  while (i < line.size() && line[i] != L' ' && line[i] != L'\t' && line[i] != L'/') ++i;
+  if (i < line.size() && line[i] == L'/') return line.substr(i);
   while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
   return line.substr(i);
 }

@@ -22,14 +22,16 @@ std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
 
 // Host bytes as the contract's names take them: "/" for "\", which Windows
-// takes as the same separator and the DOS name rules split at.
+// takes as the same separator and the DOS name rules split at; a name in
+// the system's own form ("\\?\C:\...", "\\.\...") as it is, since there
+// "/" is no separator.
 std::string HostPathBytes(std::string_view utf8);
+// The same for a command tail, word by word: a word in the system's own
+// form (to the next blank outside quotes) is kept as it is.
+std::string HostTailBytes(std::string_view utf8);
 
 // The code page 437 glyph of each byte in UTF-16, as a cell shows it.
 wchar_t CellGlyph(unsigned char byte);
-// Printed code page 437 text for a console: every byte as its glyph, except
-// CR, LF and BEL, which act.
-std::wstring PrintedGlyphs(std::string_view cp437);
 
 // The system's words for error `code` (GetLastError's), in code page 437,
 // without the final full stop and line end: "Access is denied".
@@ -41,7 +43,7 @@ Text ProgramName();
 
 // The command tail of a command line as Windows hands it over: everything
 // after the program's name (quoted or not) and the blanks after it; quotes
-// stay.
+// stay. The name ends at a blank, or at a "/" as on DOS (`vor/CLOCK`).
 std::wstring_view CommandTail(std::wstring_view command_line);
 
 // The arguments of a command tail as the C runtime splits them: at blanks

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 
 #include "services/cp437.h"
@@ -17,22 +16,10 @@
 namespace morvenix {
 namespace {
 
-class WindowsConsole;
-std::atomic<WindowsConsole*> taken{nullptr};
-
 class WindowsConsole : public Console {
  public:
-  WindowsConsole() : output_(STD_OUTPUT_HANDLE), errors_(STD_ERROR_HANDLE) { taken = this; }
-  ~WindowsConsole() override {
-    output_.Flush();
-    Restore();
-    taken = nullptr;
-  }
-
-  void Restore() {
-    keyboard_.Restore();
-    screen_.Restore();
-  }
+  WindowsConsole() : output_(STD_OUTPUT_HANDLE), errors_(STD_ERROR_HANDLE) {}
+  ~WindowsConsole() override { output_.Flush(); }
 
   int CursorRow() override { return screen_.CursorRow(); }
   int CursorColumn() override { return screen_.CursorColumn(); }
@@ -74,6 +61,9 @@ class WindowsConsole : public Console {
     return output_.Write(bytes);
   }
   Text ReadKeyboardLine(std::size_t limit) override;
+  // A console line that is never longer than `limit`: a longer one is
+  // refused and asked for again.
+  ConsoleKeyboard::Line ReadConsoleLine(std::size_t limit);
   bool Flush() override { return output_.Flush(); }
   Text OutputFailureReason() const override { return output_.FailureReason(); }
   bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
@@ -115,7 +105,7 @@ std::string PipedHostBytes(const std::string& bytes) { return Narrow(Widen(bytes
 
 Text WindowsConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
-  ConsoleKeyboard::Line typed = keyboard_.ReadLine(limit);
+  ConsoleKeyboard::Line typed = ReadConsoleLine(limit);
   // A line the input's end cut short is not acted on, on the console as on
   // a terminal; from a pipe the last line counts without its line end.
   if (typed.ended && keyboard_.is_console()) typed.bytes.clear();
@@ -132,6 +122,26 @@ Text WindowsConsole::ReadKeyboardLine(std::size_t limit) {
   return line;
 }
 
+ConsoleKeyboard::Line WindowsConsole::ReadConsoleLine(std::size_t limit) {
+  for (;;) {
+    int column = 0, row = 0, width = 0, height = 0;
+    const bool placed = keyboard_.is_console() && screen_.BufferCursor(column, row, width, height);
+    ConsoleKeyboard::Line line = keyboard_.ReadLine(limit);
+    if (!line.too_long) return line;
+    // Refused with the bell and asked again where it was typed: the echo
+    // goes, the cursor is back after the prompt.
+    screen_.Bell();
+    if (!placed || width <= 0) continue;
+    int now_column = 0, now_row = 0;
+    screen_.BufferCursor(now_column, now_row, width, height);
+    // The echo took its rows and Enter one more; where the console had to
+    // scroll its buffer for them, the prompt's row moved up with it.
+    const int echoed_rows = (column + static_cast<int>(line.typed)) / width + 1;
+    if (now_row >= height - 1) row = std::min(row, now_row - echoed_rows);
+    screen_.EraseFrom(column, row);
+  }
+}
+
 void WindowsConsole::ReportError(std::string_view message) {
   std::string line = ProgramName() + ": ";
   for (char c : message) {
@@ -146,9 +156,5 @@ void WindowsConsole::ReportError(std::string_view message) {
 }  // namespace
 
 std::unique_ptr<Console> NewWindowsConsole() { return std::make_unique<WindowsConsole>(); }
-
-void RestoreConsole() {
-  if (WindowsConsole* console = taken.load()) console->Restore();
-}
 
 }  // namespace morvenix

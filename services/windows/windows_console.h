@@ -11,14 +11,10 @@
 
 namespace morvenix {
 
-// Takes over the console for the run; destroying it, or RestoreConsole,
-// puts the console back as it was found.
+// Takes over the console for the run; destroying it puts the console back
+// as it was found (input mode, attribute, a visible cursor), as Ctrl-C's
+// handler does if it comes first (console_guard.h).
 std::unique_ptr<Console> NewWindowsConsole();
-
-// Puts the console back as it was found (input mode, attribute, a visible
-// cursor), from wherever the process ends: also from the thread that
-// Ctrl-C runs its handler on. Nothing when no console was taken.
-void RestoreConsole();
 
 }  // namespace morvenix
 

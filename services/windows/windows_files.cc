@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "services/windows/console_text.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {
@@ -21,11 +23,6 @@ std::mutex unfinished_lock;
 std::set<std::wstring>& Unfinished() {
   static auto* names = new std::set<std::wstring>;
   return *names;
-}
-
-void Register(const std::wstring& name) {
-  std::lock_guard<std::mutex> hold(unfinished_lock);
-  Unfinished().insert(name);
 }
 
 void Unregister(const std::wstring& name) {
@@ -73,6 +70,57 @@ std::wstring FolderOf(const std::wstring& path) {
   return std::wstring();
 }
 
+// Whether `path` names the console as DOS names it, in any folder and with
+// any extension: "CON", "con.txt", "C:\\logs\\Con"; or "CONOUT$".
+bool NamesTheConsole(const std::wstring& path) {
+  std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
+  if (_wcsicmp(name.c_str(), L"CONOUT$") == 0) return true;
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  return _wcsicmp(name.c_str(), L"CON") == 0;
+}
+
+// The full path of `path`, relative to the current folder of its drive:
+// ReplaceFileW needs folders it can name (wine's takes no relative ones).
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length + 1);
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0) return path;
+  full.resize(length);
+  return full;
+}
+
+// The path the system is given for a host path: as it is, or, where its
+// full form passes the 260 characters of the old limit, in the long form
+// ("\\\\?\\C:\\...", "\\\\?\\UNC\\server\\..."), which any Windows takes
+// whatever its long-path setting. A path already in the system's own form
+// is left as typed.
+std::wstring SystemPath(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
+  // With room for the hidden file's name beside it.
+  constexpr std::size_t kRoom = 40;
+  if (path.size() + kRoom < MAX_PATH && FullPath(path).size() + kRoom < MAX_PATH) return path;
+  const std::wstring full = FullPath(path);
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Whether another handle on `path` keeps it from being deleted or renamed.
+bool HeldOpen(const std::wstring& path) {
+  HANDLE probe = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 class HandleInput : public InputFile {
  public:
   HandleInput(HANDLE handle, std::size_t size, std::size_t buffer_size)
@@ -116,7 +164,9 @@ class HandleOutputFile : public OutputFile {
   // Writes into standard output directly.
   Status BeginStandardOutput() {
     handle_ = OwnCopy(STD_OUTPUT_HANDLE);
-    return handle_ != INVALID_HANDLE_VALUE ? Status() : Fail();
+    if (handle_ == INVALID_HANDLE_VALUE) return Fail();
+    WatchForConsole();
+    return Status();
   }
 
   Status Reserve(std::size_t bytes) override {
@@ -134,6 +184,7 @@ class HandleOutputFile : public OutputFile {
   Status Submit(std::size_t size) override {
     if (!failure_.ok()) return failure_;
     std::string_view bytes(buffer_.data(), size);
+    if (console_) return ShowOnConsole(bytes, false);
     while (!bytes.empty()) {
       DWORD done = 0;
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -154,8 +205,22 @@ class HandleOutputFile : public OutputFile {
   }
   // Makes a hidden file beside `target`, registered for removal.
   Status MakeHidden(const std::wstring& target);
+  // A console gets the bytes as printed text, as every program prints.
+  void WatchForConsole() {
+    if (IsConsoleOutput(handle_)) console_ = std::make_unique<ConsoleText>(handle_);
+  }
+  Status ShowOnConsole(std::string_view bytes, bool last) {
+    const DWORD error = console_->Write(FileTextGlyphs(bytes, carry_, last));
+    if (error != 0) {
+      SetLastError(error);
+      return Fail();
+    }
+    return Status();
+  }
 
   std::vector<char> buffer_;
+  std::unique_ptr<ConsoleText> console_;
+  std::string carry_;  // the start of a UTF-8 character cut by a buffer's end
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   std::wstring target_;
   std::wstring hidden_;  // empty when the target is written directly
@@ -171,18 +236,22 @@ Status HandleOutputFile::MakeHidden(const std::wstring& target) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = folder + L"~mvx" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                         std::to_wstring(++counter) + L".tmp";
-    Register(name);
-    // Others may delete it (the Ctrl-C handler, while this thread writes).
+    // The file is made and its name registered in one step for Ctrl-C's
+    // handler, which waits for the lock: it never sees a name before its
+    // file exists, nor a file without its name. Others may delete it (the
+    // handler, while this thread writes).
+    std::unique_lock<std::mutex> hold(unfinished_lock);
     HANDLE handle = CreateFileW(
         name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
         CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      Unfinished().insert(name);
       handle_ = handle;
       hidden_ = name;
       return Status();
     }
     const DWORD error = GetLastError();
-    Unregister(name);
+    hold.unlock();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
       SetLastError(error);
       return Fail();
@@ -191,27 +260,13 @@ Status HandleOutputFile::MakeHidden(const std::wstring& target) {
   return Fail();
 }
 
-// The full path of `path`, relative to the current folder of its drive:
-// ReplaceFileW needs folders it can name (wine's takes no relative ones).
-std::wstring FullPath(const std::wstring& path) {
-  std::wstring full(MAX_PATH, L'\0');
-  DWORD length =
-      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length + 1);
-    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
-  if (length == 0) return path;
-  full.resize(length);
-  return full;
-}
-
 Status HandleOutputFile::Begin(const std::wstring& target) {
-  target_ = FullPath(target);
+  // The hidden file's folder is named in full: ReplaceFileW needs it.
+  target_ = FullPath(SystemPath(target));
   // Opened as `>` opens it, without truncating: this is where a read-only
   // file, a denied one or a folder is refused with the system's words.
-  HANDLE existing =
-      CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE existing = CreateFileW(SystemPath(target).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
   if (existing == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) {
@@ -223,6 +278,18 @@ Status HandleOutputFile::Begin(const std::wstring& target) {
   if (GetFileType(existing) != FILE_TYPE_DISK) {
     // NUL, CON, a pipe: written directly, nothing behind it replaced.
     handle_ = existing;
+    if (!IsConsoleOutput(existing) && NamesTheConsole(target)) {
+      // CON opened for writing alone cannot be asked what it is: the
+      // console's screen is opened as such instead.
+      HANDLE console =
+          CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+      if (console != INVALID_HANDLE_VALUE) {
+        CloseHandle(existing);
+        handle_ = console;
+      }
+    }
+    WatchForConsole();
     return Status();
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -239,6 +306,7 @@ Status HandleOutputFile::Begin(const std::wstring& target) {
 }
 
 Status HandleOutputFile::Commit() {
+  if (failure_.ok() && console_ && !carry_.empty()) (void)ShowOnConsole({}, true);
   if (!failure_.ok() || hidden_.empty()) return failure_;
   if (replaces_ && !FlushFileBuffers(handle_)) return Fail();
   // The new file becomes visible as an ordinary one, or with the old file's
@@ -249,11 +317,24 @@ Status HandleOutputFile::Commit() {
   SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
+  // Another program holds the old file open without letting others delete
+  // it (an editor, a viewer): ReplaceFileW would say "Unable to remove the
+  // file to be replaced" (and wine's would leave a file of its own), so
+  // the cause is named before, in the system's words.
+  if (replaces_ && HeldOpen(target_)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return Fail();
+  }
   const BOOL done = replaces_
                         ? ReplaceFileW(target_.c_str(), hidden_.c_str(), nullptr,
                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                         : MoveFileExW(hidden_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
-  if (!done) return Fail();
+  if (!done) {
+    if (replaces_ && GetLastError() == ERROR_UNABLE_TO_REMOVE_REPLACED && HeldOpen(target_)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+    }
+    return Fail();
+  }
   Unregister(hidden_);
   hidden_.clear();
   return Status();
@@ -271,7 +352,7 @@ class WindowsFileSystem : public FileSystem {
 };
 
 PathKind WindowsFileSystem::KindOf(const std::string& path) {
-  const std::wstring wide = Widen(path);
+  const std::wstring wide = SystemPath(Widen(path));
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
@@ -291,7 +372,7 @@ PathKind WindowsFileSystem::KindOf(const std::string& path) {
 
 std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& directory) {
   std::vector<std::string> names;
-  const std::wstring pattern = Widen(directory) + L"*";
+  const std::wstring pattern = SystemPath(Widen(directory) + L"*");
   WIN32_FIND_DATAW found{};
   HANDLE search =
       FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
@@ -306,7 +387,7 @@ std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir
 
 Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenPath(const std::string& path,
                                                                std::size_t buffer_size) {
-  const std::wstring wide = Widen(path);
+  const std::wstring wide = SystemPath(Widen(path));
   // Others may replace the file while it is read: the output may be it.
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -345,10 +426,14 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenStandardInput(std::siz
 std::unique_ptr<FileSystem> NewWindowsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
 void RemoveUnfinishedFiles() {
-  // The thread that writes holds the lock only around a file's creation;
-  // it is not waited for long, since the process is ending.
-  std::unique_lock<std::mutex> hold(unfinished_lock, std::defer_lock);
-  for (int attempt = 0; attempt < 50 && !hold.try_lock(); ++attempt) Sleep(2);
+  std::lock_guard<std::mutex> hold(unfinished_lock);
+  for (const std::wstring& name : Unfinished()) DeleteFileW(name.c_str());
+}
+
+void EndFileWrites() {
+  // The thread that writes holds the lock only around a file's creation.
+  // It is kept to the process's end: no hidden file is made after this.
+  unfinished_lock.lock();
   for (const std::wstring& name : Unfinished()) DeleteFileW(name.c_str());
 }
 

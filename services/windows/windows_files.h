@@ -21,10 +21,13 @@ namespace morvenix {
 
 std::unique_ptr<FileSystem> NewWindowsFileSystem();
 
-// Removes the hidden file of every output not yet committed, for a process
-// that is ending without running the outputs' destructors (Ctrl-C). Safe
-// to call from another thread while the output is written.
+// Removes the hidden file of every output not yet committed. Safe to call
+// from another thread while the output is written.
 void RemoveUnfinishedFiles();
+// The same for a process that is ending without running the outputs'
+// destructors (Ctrl-C's handler): no hidden file is made after it, since
+// the next one waits for the end.
+void EndFileWrites();
 
 }  // namespace morvenix
 

@@ -8,6 +8,7 @@
 #include "services/cp437.h"
 #include "services/host/host.h"
 #include "services/windows/beep_tone.h"
+#include "services/windows/console_guard.h"
 #include "services/windows/wide_text.h"
 #include "services/windows/windows_clock.h"
 #include "services/windows/windows_console.h"
@@ -30,8 +31,9 @@ struct HostRun {
 };
 
 // Runs on a thread of its own while the program's thread goes on: the
-// unfinished output goes first, then the console is put back and the
-// process ends before the program can write anything more.
+// unfinished output goes first, then the console is put back, once, and
+// the process ends while this thread holds both, so that the program can
+// neither make a file nor touch the console again.
 BOOL WINAPI OnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -39,8 +41,8 @@ BOOL WINAPI OnControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      RemoveUnfinishedFiles();
-      RestoreConsole();
+      EndFileWrites();
+      PutBackForEnd();
       ExitProcess(kInterruptedStatus);
     default:
       return FALSE;
@@ -64,7 +66,7 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
   // The tail as Windows hands it over, quotes and all, as on DOS.
   const std::string tail = Narrow(CommandTail(GetCommandLineW()));
   Context context(*run.console, *run.clock, *run.tone, *run.files, Utf8ToCp437(tail));
-  context.command_line_bytes = HostPathBytes(tail);
+  context.command_line_bytes = HostTailBytes(tail);
   return RunProgram([&] { program(context); });
 }
 

@@ -139,7 +139,7 @@ TEST_F(ConsoleInputTest, ARepeatedKeyCountsAsOftenAsItRepeats) {
   EXPECT_EQ(keyboard.PollKey(), 0);
 }
 
-TEST_F(ConsoleInputTest, LinesWithTheConsolesOwnEditingKeep127Characters) {
+TEST_F(ConsoleInputTest, LinesWithTheConsolesOwnEditingUpTo127Characters) {
   ConsoleKeyboard keyboard;
   auto type = [&](const std::wstring& text) {
     for (wchar_t c : text) {
@@ -151,8 +151,12 @@ TEST_F(ConsoleInputTest, LinesWithTheConsolesOwnEditingKeep127Characters) {
   type(L"menu.tzt\b\bxt\r");
   EXPECT_EQ(keyboard.ReadLine(127).bytes, "menu.txt");
   type(std::wstring(200, L'x') + L"\r" + L"caf\u00E9\r");
-  // The rest of a longer line is read and thrown away, not left as the next.
-  EXPECT_EQ(keyboard.ReadLine(127).bytes, std::string(127, 'x'));
+  // A longer line is refused whole, never cut into another name, and
+  // nothing of it is left as the next.
+  ConsoleKeyboard::Line refused = keyboard.ReadLine(127);
+  EXPECT_TRUE(refused.too_long);
+  EXPECT_EQ(refused.bytes, "");
+  EXPECT_EQ(refused.typed, 200u);
   EXPECT_EQ(keyboard.ReadLine(127).bytes, "caf\xC3\xA9");
   type(L"\x1A\r");
   ConsoleKeyboard::Line end = keyboard.ReadLine(127);

@@ -75,20 +75,14 @@ TEST_F(ConsoleScreenTest, TheCursorIsReadFromTheConsole) {
   EXPECT_EQ(screen_.CursorColumn(), 5);
 }
 
-TEST_F(ConsoleScreenTest, RestoringGivesBackTheAttributeAndAVisibleCursor) {
-  CONSOLE_SCREEN_BUFFER_INFO before{};
-  GetConsoleScreenBufferInfo(screen_.handle(), &before);
+TEST_F(ConsoleScreenTest, PuttingBackGivesAVisibleCursor) {
   screen_.ShowCursor(false);
   CONSOLE_CURSOR_INFO cursor{};
   GetConsoleCursorInfo(screen_.handle(), &cursor);
   EXPECT_FALSE(cursor.bVisible);
-  SetConsoleTextAttribute(screen_.handle(), 0x1F);
-  screen_.Restore();
+  screen_.PutBack();
   GetConsoleCursorInfo(screen_.handle(), &cursor);
   EXPECT_TRUE(cursor.bVisible);
-  CONSOLE_SCREEN_BUFFER_INFO after{};
-  GetConsoleScreenBufferInfo(screen_.handle(), &after);
-  EXPECT_EQ(after.wAttributes, before.wAttributes);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,21 @@ TEST_F(FilesTest, AReadOnlyFileOrAFolderIsRefusedWithTheSystemsWords) {
   EXPECT_EQ(missing.status().words(), SystemWords(ERROR_PATH_NOT_FOUND));
 }
 
+TEST_F(FilesTest, AFileAnotherProgramHoldsOpenIsKeptAndTheCauseNamed) {
+  Write("held.txt", "old\r\n");
+  // Held as an editor may hold it: others may read and write, not delete.
+  HANDLE held = CreateFileW(Widen(Path("held.txt")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Text reason;
+  const bool written = Output("held.txt", "new\r\n", reason);
+  CloseHandle(held);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(reason, SystemWords(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(Read("held.txt"), "old\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"held.txt"});
+}
+
 TEST_F(FilesTest, DevicesAreWrittenDirectly) {
   Text reason;
   EXPECT_TRUE(Output("../NUL", "into nothing", reason)) << reason;
@@ -186,6 +203,76 @@ TEST_F(FilesTest, CtrlCRemovesTheUnfinishedFileWhileItIsOpen) {
   out.reset();
   EXPECT_EQ(Entries(), std::vector<std::string>{"old.txt"});
   EXPECT_EQ(Read("old.txt"), "old\r\n");
+}
+
+TEST_F(FilesTest, PathsPastTheOldLimitOf260Characters) {
+  // Three folders of 100 characters: the file's path passes 300.
+  const std::string part(100, 'd');
+  const std::string deep = part + "/" + part + "/" + part + "/";
+  auto system_form = [&](const std::string& relative) {
+    std::wstring full = Widen(Path(relative));
+    for (wchar_t& c : full) {
+      if (c == L'/') c = L'\\';
+    }
+    return L"\\\\?\\" + full;
+  };
+  const std::string folders[] = {part + "/", part + "/" + part + "/", deep};
+  // Removed on every way out, innermost first.
+  struct Removal {
+    std::function<void()> run;
+    ~Removal() { run(); }
+  } removal{[&] {
+    for (const char* name : {"new.txt", "old.txt"}) DeleteFileW(system_form(deep + name).c_str());
+    for (int i = 2; i >= 0; --i) RemoveDirectoryW(system_form(folders[i]).c_str());
+  }};
+  for (const std::string& folder : folders) {
+    ASSERT_TRUE(CreateDirectoryW(system_form(folder).c_str(), nullptr)) << folder.size();
+  }
+  ASSERT_GT(Path(deep + "new.txt").size(), 300u);
+  Text reason;
+  // A new file, and a replacement beside the old one.
+  EXPECT_TRUE(Output(deep + "new.txt", "new\r\n", reason)) << reason;
+  EXPECT_TRUE(Output(deep + "old.txt", "first\r\n", reason)) << reason;
+  EXPECT_TRUE(Output(deep + "old.txt", "second\r\n", reason)) << reason;
+  EXPECT_EQ(Read(deep + "new.txt"), "new\r\n");
+  EXPECT_EQ(Read(deep + "old.txt"), "second\r\n");
+  EXPECT_EQ(files_->KindOf(Path(deep + "old.txt")), PathKind::kFile);
+  std::vector<std::string> names = files_->ListDirectory(Path(deep));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"new.txt", "old.txt"}));
+  // Typed in the system's own form, as it is.
+  const std::string typed = Narrow(system_form(deep + "old.txt"));
+  auto opened = files_->OpenPath(HostPathBytes(typed), 64);
+  EXPECT_TRUE(opened.ok()) << opened.status().words();
+}
+
+TEST_F(FilesTest, AnEndAmidTheWritesLeavesNoHiddenFile) {
+  // Many runs, each ended while another thread makes and writes outputs:
+  // a hidden file is made and registered for removal in one step, so none
+  // is ever left.
+  for (int run = 0; run < 20; ++run) {
+    // The helper by its Windows name (wine's Z: is the Linux root).
+    std::wstring helper = Widen(UNFINISHED_FILES_HELPER);
+    for (wchar_t& c : helper) {
+      if (c == L'/') c = L'\\';
+    }
+    if (helper.starts_with(L"\\")) helper = L"Z:" + helper;
+    std::wstring command = L"\"" + helper + L"\" \"" + Widen(folder_) + L".\"";
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &start, &process));
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    ASSERT_EQ(status, 0xC000013Au) << "run " << run;
+    for (const std::string& name : Entries()) {
+      EXPECT_EQ(name.rfind("out", 0), 0u) << "run " << run << " left " << name;
+    }
+  }
 }
 
 TEST_F(FilesTest, NamesKeepTheirOwnCharacters) {

@@ -86,6 +86,30 @@ TEST_F(ConsoleDialogueTest, TypedAnswersConvertTheFile) {
   EXPECT_TRUE(Shows(" File to Save to: menu.asc")) << ConsoleRun::Read().Text();
 }
 
+TEST_F(ConsoleDialogueTest, ALineLongerThan127IsRefusedWithTheBellAndAskedAgain) {
+  ConsoleRun pex(PEX_BINARY, L"", L"", folder_);
+  ASSERT_TRUE(WaitUntil([] { return Shows(" File to Convert [or /T]: "); }))
+      << ConsoleRun::Read().Text();
+  ConsoleRun::Type(L"menu.txt\r");
+  ASSERT_TRUE(WaitUntil([] { return Shows(" File to Save to: "); })) << ConsoleRun::Read().Text();
+  // 130 characters: the screen showed them all, so no file of the first 127.
+  const std::wstring long_name = std::wstring(126, L'n') + L".asc";
+  ConsoleRun::Type(long_name + L"\r");
+  // Asked again in the same place: the prompt with nothing after it.
+  ASSERT_TRUE(WaitUntil([] {
+    return !Shows("nnnnnnnnnn") && Count(" File to Save to: ") == 1 &&
+           ConsoleRun::Read().cursor_column == 19;
+  })) << ConsoleRun::Read().Text();
+  ConsoleRun::Type(L"menu.asc\r");
+  ASSERT_TRUE(WaitUntil([] { return Count("File to Convert [or /T]: ") == 2; }))
+      << ConsoleRun::Read().Text();
+  ConsoleRun::Type(L"\r");
+  ASSERT_TRUE(pex.WaitForExit()) << ConsoleRun::Read().Text();
+  EXPECT_EQ(Read(L"menu.asc"), ReferenceConversion(kMenu));
+  EXPECT_EQ(Read(long_name.substr(0, 127)), "<missing>");
+  EXPECT_TRUE(Shows(" File to Save to: menu.asc")) << ConsoleRun::Read().Text();
+}
+
 TEST_F(ConsoleDialogueTest, AnswersTypedBeforeTheProgramStartsAreTakenInOrder) {
   ConsoleRun::Type(L"menu.txt\rmenu.asc\r");
   ConsoleRun pex(PEX_BINARY, L"", L"", folder_);

@@ -126,5 +126,27 @@ TEST(ConsoleInterruptTest, CtrlCAtAKeyWaitRestoresTheConsole) {
   SetConsoleCtrlHandler(KeepRunning, FALSE);
 }
 
+TEST(ConsoleInterruptTest, CtrlCInALineReadEndsTheRunNotTheDialogue) {
+  if (!ConsoleRun::HasConsole()) GTEST_SKIP() << "no console";
+  ConsoleRun::ClearConsole();
+  SetConsoleCtrlHandler(KeepRunning, TRUE);
+  const DWORD mode = ConsoleRun::InputMode();
+  ScratchFolder folder;
+  ConsoleRun pex(PEX_BINARY, L"", L"", folder.path());
+  // The console's line editing is reading the first answer.
+  ASSERT_TRUE(WaitUntil([] {
+    return ConsoleRun::Read().Text().find(" File to Convert [or /T]: ") != std::string::npos &&
+           (ConsoleRun::InputMode() & ENABLE_LINE_INPUT) != 0;
+  })) << ConsoleRun::Read().Text();
+  ConsoleRun::PressCtrlC();
+  ASSERT_TRUE(pex.WaitForExit()) << ConsoleRun::Read().Text();
+  // Interrupted, not a dialogue ended by an empty answer (status 0).
+  EXPECT_EQ(pex.ExitStatus(), kInterrupted);
+  EXPECT_TRUE(ConsoleRun::Read().cursor_visible);
+  EXPECT_EQ(ConsoleRun::InputMode(), mode);
+  EXPECT_TRUE(folder.Entries().empty());
+  SetConsoleCtrlHandler(KeepRunning, FALSE);
+}
+
 }  // namespace
 }  // namespace morvenix::tests

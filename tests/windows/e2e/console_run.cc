@@ -131,6 +131,8 @@ WORD ConsoleRun::Attribute() {
   return info.wAttributes;
 }
 
+void ConsoleRun::SetAttribute(WORD attribute) { SetConsoleTextAttribute(Output(), attribute); }
+
 ConsoleRun::ConsoleRun(const std::string& program, const std::wstring& tail,
                        const std::wstring& output_file, const std::wstring& directory) {
   std::wstring line = L"\"" + WindowsPath(program) + L"\"";

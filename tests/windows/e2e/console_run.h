@@ -48,6 +48,8 @@ class ConsoleRun {
   // The console's input mode and attribute now.
   static DWORD InputMode();
   static WORD Attribute();
+  // Sets the attribute of text written next, as `color` does.
+  static void SetAttribute(WORD attribute);
 
   // Starts `program` with the command tail `tail`, its standard handles the
   // console's (or standard output into `output_file` when given).

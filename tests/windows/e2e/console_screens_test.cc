@@ -30,11 +30,11 @@ class ConsoleScreensTest : public ::testing::Test {
     mode_ = ConsoleRun::InputMode();
   }
   // The console as the program found it.
-  void ExpectRestored() {
+  void ExpectRestored(WORD attribute = 7) {
     ConsoleScreen screen = ConsoleRun::Read();
     EXPECT_TRUE(screen.cursor_visible);
     EXPECT_EQ(ConsoleRun::InputMode(), mode_);
-    EXPECT_EQ(ConsoleRun::Attribute(), 7);
+    EXPECT_EQ(ConsoleRun::Attribute(), attribute);
   }
   DWORD mode_ = 0;
 };
@@ -223,26 +223,34 @@ bool ShowsChart(const ConsoleScreen& screen) {
 }
 
 TEST_F(ConsoleScreensTest, TheChartEveryCellInItsOwnAttribute) {
-  ConsoleRun colors(COLORS_BINARY, L"");
-  if (!WaitUntil([] { return ShowsChart(ConsoleRun::Read()); })) {
-    ConsoleScreen screen = ConsoleRun::Read();
-    for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) {
-        chart::ExpectedCell cell = chart::ChartCell(row, column, false, true);
-        EXPECT_EQ(screen.rows[row - 1][column - 1], static_cast<unsigned char>(cell.character))
-            << "row " << row << ", column " << column;
-        EXPECT_EQ(screen.colours[row - 1][column - 1], cell.attribute)
-            << "row " << row << ", column " << column;
+  // Also after `color 4E`: the banner, the labels and the prompt are
+  // printed in the normal colour, and the colour found is put back.
+  for (WORD found : {WORD{7}, WORD{0x4E}}) {
+    ConsoleRun::ClearConsole();
+    ConsoleRun::SetAttribute(found);
+    ConsoleRun colors(COLORS_BINARY, L"");
+    if (!WaitUntil([] { return ShowsChart(ConsoleRun::Read()); })) {
+      ConsoleScreen screen = ConsoleRun::Read();
+      for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+          chart::ExpectedCell cell = chart::ChartCell(row, column, false, true);
+          EXPECT_EQ(screen.rows[row - 1][column - 1], static_cast<unsigned char>(cell.character))
+              << "row " << row << ", column " << column << ", found " << found;
+          EXPECT_EQ(screen.colours[row - 1][column - 1], cell.attribute)
+              << "row " << row << ", column " << column << ", found " << found;
+        }
       }
+      ConsoleRun::SetAttribute(7);
+      FAIL() << screen.Text();
     }
-    FAIL() << screen.Text();
+    EXPECT_FALSE(colors.Exited());
+    ConsoleRun::Press(L'x', 'X', 0x2D);
+    ASSERT_TRUE(colors.WaitForExit());
+    EXPECT_EQ(colors.ExitStatus(), 0u);
+    EXPECT_TRUE(ShowsChart(ConsoleRun::Read()));
+    ExpectRestored(found);
+    ConsoleRun::SetAttribute(7);
   }
-  EXPECT_FALSE(colors.Exited());
-  ConsoleRun::Press(L'x', 'X', 0x2D);
-  ASSERT_TRUE(colors.WaitForExit());
-  EXPECT_EQ(colors.ExitStatus(), 0u);
-  EXPECT_TRUE(ShowsChart(ConsoleRun::Read()));
-  ExpectRestored();
 }
 
 // On a window of fewer than 25 rows the help page's prompt on row 25 stays
