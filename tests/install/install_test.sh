@@ -47,6 +47,7 @@
 # CPACK_COMMAND, MORVENIX_CXX, MORVENIX_GENERATOR. Status 77 means the test
 # was skipped.
 set -eu
+. "$(dirname "$0")/../support/frozen_clock.sh"
 
 mode=${1:?usage: install_test.sh prefix|uninstall|deb|renamed|source|configure|flags|dpkg}
 build_dir=${MORVENIX_BUILD_DIR:?}
@@ -142,13 +143,11 @@ run_programs() {
   rm -rf "$scratch"
   mkdir "$scratch"
 
-  # A stamped line for a file: one line, code page 437, CR LF. Under a faked
-  # clock, stopped at its instant (-f) however slowly the program starts, the
-  # whole line is known.
-  if command -v faketime >/dev/null 2>&1; then
-    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
-      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-      detached faketime -f '1992-03-05 14:07:09' "$bindir/$vor" /FILE Stamped yyyy-@m-@d hh:mm:ss Ddd \
+  # A stamped line for a file: one line, code page 437, CR LF. With the clock
+  # stopped at its instant however slowly the program starts, the whole line
+  # is known.
+  if frozen_clock_library >/dev/null 2>&1; then
+    at_instant '1992-03-05 14:07:09' detached "$bindir/$vor" /FILE Stamped yyyy-@m-@d hh:mm:ss Ddd \
       </dev/null >"$scratch/line" || fail "vor /FILE ended with status $?"
     printf 'Stamped 1992-03-05 14:07:09 Thu\r\n' >"$scratch/expected"
     cmp -s "$scratch/line" "$scratch/expected" ||

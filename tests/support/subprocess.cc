@@ -166,6 +166,16 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+WorkingDirectory::WorkingDirectory(const std::string& path)
+    : saved_(std::filesystem::current_path()) {
+  std::filesystem::current_path(path);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(saved_, ignored);
+}
+
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream(File(name), std::ios::binary) << bytes;
 }

@@ -4,6 +4,7 @@
 #ifndef MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_
 #define MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,21 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// The process's working directory moved to `path` for the object's life and
+// put back when it goes: for tests that hand relative names to code that
+// cannot hold every byte of an absolute one. Throws when `path` cannot be
+// entered.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
 };
 
 }  // namespace morvenix::tests
