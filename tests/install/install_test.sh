@@ -416,7 +416,11 @@ $expected"
     # or debug build): nothing but overridden tags, at every level.
     if [ "${MORVENIX_LINTIAN:-0}" = 1 ] && command -v lintian >/dev/null 2>&1; then
       status=0
-      lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
+      # Its own temporary folder, which goes with $work: lintian can leave a
+      # database file of its own behind in TMPDIR.
+      mkdir -p "$work/lintian-tmp"
+      TMPDIR=$work/lintian-tmp \
+        lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
         "$deb" >"$work/lintian.log" 2>&1 || status=$?
       if [ "$status" -ne 0 ] || grep -Eq '^[EWIPX]: ' "$work/lintian.log"; then
         fail "lintian (status $status) reports:
@@ -601,8 +605,9 @@ $(tail -20 "$work/build.log")"
     [ "$plain_layout" = 1 ] || skip "the programs are renamed: the package has no plain names"
 
     # One package install at a time on this machine, whichever build tree
-    # runs the test.
-    exec 9>"${TMPDIR:-/tmp}/morvenix-dpkg-test.lock"
+    # or temporary directory runs the test: a lock on dpkg's own folder, so
+    # that no lock file is left behind.
+    exec 9</var/lib/dpkg
     if command -v flock >/dev/null 2>&1; then
       flock -w 600 9 || fail "another package test held the lock for 10 minutes"
     fi

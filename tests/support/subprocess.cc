@@ -114,7 +114,8 @@ RunResult RunBinary(const std::string& path, const RunOptions& options) {
     pollfd fds[3] = {{readers[0], POLLIN, 0}, {readers[1], POLLIN, 0}, {input_fd, POLLOUT, 0}};
     int wait_ms = static_cast<int>(std::max(0.0, deadline - Now()) * 1000);
     if (poll(fds, 3, wait_ms) == 0 && Now() >= deadline) {
-      kill(pid, SIGKILL);
+      // The whole process group, with whatever the program started.
+      if (!options.new_session || kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);
       result.timed_out = true;
       break;
     }
@@ -143,7 +144,11 @@ RunResult RunBinary(const std::string& path, const RunOptions& options) {
   }
   if (input_fd >= 0) close(input_fd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  // What the program started in its session and left running goes with it:
+  // the group's id stays its own while any of them is alive.
+  if (options.new_session) kill(-pid, SIGKILL);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
