@@ -544,7 +544,8 @@ TEST_P(VorFaultTest, StatusAndOneLineOnStandardError) {
   }
   words.push_back(VOR_BINARY);
   words.insert(words.end(), command.arguments.begin(), command.arguments.end());
-  Finished finished = RunWithOutput(words, output, FrozenClockEnvironment(kInstant));
+  FrozenClock clock(kInstant);
+  Finished finished = RunWithOutput(words, output, clock.environment());
   close(output);
 
   EXPECT_FALSE(finished.timed_out);

@@ -49,12 +49,13 @@ struct Case {
 void Check(const Case& c) {
   SCOPED_TRACE(c.name);
   TempDir dir;
+  // At a fixed instant, for the date and time codes.
+  FrozenClock clock("1992-03-05 14:07:09");
   PtyTerminal term;
   term.PlaceCursor(kStartRow, kStartColumn);
   StartOptions options;
-  // At a fixed instant, for the date and time codes.
   options.arguments = c.arguments;
-  options.environment = FrozenClockEnvironment("1992-03-05 14:07:09");
+  options.environment = clock.environment();
   options.output_file = dir.File("stdout");
   term.Start(VOR_BINARY, options);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();

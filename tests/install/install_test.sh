@@ -95,12 +95,15 @@ check_page() {
   [ -z "$lint" ] || fail "mandoc finds fault with $name.1:
 $lint"
 
-  warnings=$(groff -t -ww -man -Tutf8 -rLL=78n -z "$work/$name.1" 2>&1) || true
+  # Relative names: a file's path reaches troff (.lf), which warns at bytes
+  # that Latin-1 lacks, and the temporary directory's name may hold some.
+  warnings=$(cd "$work" && groff -t -ww -man -Tutf8 -rLL=78n -z "$name.1" 2>&1) || true
   [ -z "$warnings" ] || fail "groff warns about $name.1:
 $warnings"
 
   if command -v man >/dev/null 2>&1; then
-    shown=$(MANWIDTH=80 MANPAGER=cat PAGER=cat man --warnings=w -l "$page" 2>"$work/man.err") ||
+    shown=$(cd "$(dirname "$page")" &&
+      MANWIDTH=80 MANPAGER=cat PAGER=cat man --warnings=w -l "./$(basename "$page")" 2>"$work/man.err") ||
       fail "man -l $page failed: $(cat "$work/man.err")"
     [ ! -s "$work/man.err" ] || fail "man -l warns about $name.1: $(cat "$work/man.err")"
   else
@@ -416,12 +419,20 @@ $expected"
     # or debug build): nothing but overridden tags, at every level.
     if [ "${MORVENIX_LINTIAN:-0}" = 1 ] && command -v lintian >/dev/null 2>&1; then
       status=0
-      # Its own temporary folder, which goes with $work: lintian can leave a
-      # database file of its own behind in TMPDIR.
-      mkdir -p "$work/lintian-tmp"
-      TMPDIR=$work/lintian-tmp \
+      # A temporary folder of its own, removed with $work: lintian can leave
+      # a database file behind in TMPDIR. It cannot read a package it
+      # unpacked under a path that is not ASCII: then the folder is made in
+      # /tmp, and the package copied there.
+      lintian_dir=$work/lintian
+      if printf '%s' "$work" | LC_ALL=C grep -q '[^ -~]'; then
+        lintian_dir=$(mktemp -d /tmp/morvenix-lintian.XXXXXX)
+        cleanup_work() { rm -rf "$work" "$lintian_dir"; }
+      fi
+      mkdir -p "$lintian_dir"
+      cp "$deb" "$lintian_dir/"
+      TMPDIR=$lintian_dir \
         lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
-        "$deb" >"$work/lintian.log" 2>&1 || status=$?
+        "$lintian_dir/$(basename "$deb")" >"$work/lintian.log" 2>&1 || status=$?
       if [ "$status" -ne 0 ] || grep -Eq '^[EWIPX]: ' "$work/lintian.log"; then
         fail "lintian (status $status) reports:
 $(cat "$work/lintian.log")"

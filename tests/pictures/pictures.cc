@@ -31,10 +31,10 @@ std::string Directory(const std::string& file) { return file.substr(0, file.rfin
 // Every scene runs its program with the clock stopped at kPictureInstant and
 // the built programs first on the path, so that the screen is the same on
 // every machine.
-StartOptions AtTheInstant(std::vector<std::string> arguments) {
+StartOptions AtTheInstant(const FrozenClock& clock, std::vector<std::string> arguments) {
   StartOptions options;
   options.arguments = std::move(arguments);
-  options.environment = FrozenClockEnvironment(kPictureInstant);
+  options.environment = clock.environment();
   options.environment.push_back("PATH=" + Directory(VOR_BINARY) + ":" + Directory(COLORS_BINARY) +
                                 ":/usr/bin:/bin");
   return options;
@@ -67,8 +67,9 @@ void EndsWell(PtyTerminal& term, const std::string& program) {
 
 // The colour chart waiting for its key.
 ScreenPicture ColoursChart() {
+  FrozenClock clock(kPictureInstant);
   PtyTerminal term;
-  term.Start(COLORS_BINARY, AtTheInstant({}));
+  term.Start(COLORS_BINARY, AtTheInstant(clock, {}));
   Require(term.WaitForText(23, kChartPrompt), term, "colors shows no prompt");
   ScreenPicture picture = Settled(term);
   term.Press(Key::kEnter);
@@ -78,8 +79,9 @@ ScreenPicture ColoursChart() {
 
 // The second help page, with its table of codes, waiting at its prompt.
 ScreenPicture HelpPage() {
+  FrozenClock clock(kPictureInstant);
   PtyTerminal term;
-  term.Start(VOR_BINARY, AtTheInstant({}));
+  term.Start(VOR_BINARY, AtTheInstant(clock, {}));
   Require(term.WaitForText(25, kHelpPrompt), term, "vor shows no help page");
   term.Type(" ");
   Require(term.WaitUntil([&] {
@@ -100,9 +102,10 @@ ScreenPicture PlacedLines() {
   for (const char* command : kPlacedCommands) {
     script += "printf '%s\\n' '$ " + std::string(command) + "'; " + command + "; ";
   }
+  FrozenClock clock(kPictureInstant);
   PtyTerminal term;
   term.PlaceCursor(kPlacedStartRow, 1);
-  term.Start("/bin/sh", AtTheInstant({"-c", script}));
+  term.Start("/bin/sh", AtTheInstant(clock, {"-c", script}));
   EndsWell(term, "the shell");
   return Settled(term);
 }

@@ -53,10 +53,11 @@ TEST(LinesBinaryTest, ExactBytesIntoAFile) {
 }
 
 TEST(LinesBinaryTest, ExactBytesIntoAPipe) {
+  FrozenClock clock(kExampleInstant);
   for (const LineCase& c : kLineCases) {
     RunOptions options;
     options.arguments = c.arguments;
-    options.environment = FrozenClockEnvironment(kExampleInstant);
+    options.environment = clock.environment();
     options.close_input = true;
     RunResult result = RunBinary(VOR_BINARY, options);
     EXPECT_EQ(result.output, c.bytes) << Joined(c.arguments);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/stamper/vor_runs.h"
 
+#include <optional>
+
 #include "tests/support/frozen_clock.h"
 
 namespace morvenix::tests {
@@ -13,7 +15,8 @@ RunResult RunVor(const VorRun& run) {
   options.arguments = {"-c", "out=$1; shift; exec \"$@\"" + redirect, "sh", target, VOR_BINARY};
   options.arguments.insert(options.arguments.end(), run.arguments.begin(), run.arguments.end());
   options.environment = {"TZ=UTC"};
-  if (!run.instant.empty()) options.environment = FrozenClockEnvironment(run.instant);
+  std::optional<FrozenClock> clock;
+  if (!run.instant.empty()) options.environment = clock.emplace(run.instant).environment();
   options.directory = run.directory;
   options.close_input = true;
   RunResult result = RunBinary("/bin/sh", options);

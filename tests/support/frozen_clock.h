@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A started program's clock stopped at one instant: libfaketime loaded into
-// it (and into every program it starts) through LD_PRELOAD. No wrapper
-// command runs, so a program that a test kills leaves nothing behind.
+// it (and into every program it starts) through LD_PRELOAD, with no wrapper
+// command. libfaketime keeps a semaphore and a shared-memory object in
+// /dev/shm for a process tree, which it removes only when the process that
+// made them ends without exec or kill; a FrozenClock makes them once, hands
+// them to every program started with its environment, and removes them
+// itself, so that nothing is left behind however the programs end.
 #ifndef MORVENIX_TESTS_SUPPORT_FROZEN_CLOCK_H_
 #define MORVENIX_TESTS_SUPPORT_FROZEN_CLOCK_H_
 
@@ -10,13 +14,28 @@
 
 namespace morvenix::tests {
 
-// The "NAME=value" entries to add to a program's environment so that its
-// wall clock reads `instant` ("yyyy-mm-dd hh:mm:ss", UTC) however long it
-// runs: TZ=UTC, libfaketime preloaded before any LD_PRELOAD already there,
-// FAKETIME, monotonic time left real (waits and timeouts still pass), and
-// the address sanitizer told to accept a preload ahead of its runtime.
-// Throws std::runtime_error when libfaketime was not found at configure time.
-std::vector<std::string> FrozenClockEnvironment(const std::string& instant);
+class FrozenClock {
+ public:
+  // A clock stopped at `instant` ("yyyy-mm-dd hh:mm:ss", UTC). Throws
+  // std::runtime_error when libfaketime was not found at configure time or
+  // gives no shared state.
+  explicit FrozenClock(const std::string& instant);
+  // Removes the shared state: the programs started with it must have ended.
+  ~FrozenClock();
+  FrozenClock(const FrozenClock&) = delete;
+  FrozenClock& operator=(const FrozenClock&) = delete;
+
+  // The "NAME=value" entries to add to a program's environment: TZ=UTC,
+  // libfaketime preloaded before any LD_PRELOAD already there, FAKETIME, the
+  // shared state, monotonic time left real (waits and timeouts still pass),
+  // and the address sanitizer told to accept a preload ahead of its runtime.
+  const std::vector<std::string>& environment() const { return environment_; }
+
+ private:
+  std::string semaphore_;  // names as sem_unlink and shm_unlink take them
+  std::string memory_;
+  std::vector<std::string> environment_;
+};
 
 }  // namespace morvenix::tests
 

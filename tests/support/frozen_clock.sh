@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # A program's clock stopped at one instant, for the shell tests: libfaketime
-# preloaded into it (and into every program it starts). No wrapper command
-# runs, so a program that a test kills leaves nothing behind. Source it, then
+# preloaded into it (and into every program it starts), with no wrapper
+# command, and nothing left in /dev/shm however it ends. Source it, then
 #   at_instant 'yyyy-mm-dd hh:mm:ss' COMMAND [ARGUMENT...]
 # runs COMMAND (a program or a shell function) in UTC with its wall clock
 # stopped at the instant and its monotonic clock left real, so that waits and
@@ -28,13 +28,35 @@ at_instant() {
   frozen_clock_path=$(frozen_clock_library) || return 1
   frozen_clock_instant=$1
   shift
+  # libfaketime keeps a semaphore and a shared-memory object in /dev/shm for
+  # a process tree, removed only when the process that made them ends
+  # without exec or kill. They are made here once, named after a shell's
+  # process id, by a shell that execs (another shell where an earlier run
+  # left names of its id behind), handed to COMMAND and removed after it.
+  frozen_clock_shared="" frozen_clock_tries=0
+  while [ -z "$frozen_clock_shared" ] && [ "$frozen_clock_tries" -lt 50 ]; do
+    frozen_clock_shared=$(LD_PRELOAD="$frozen_clock_path" FAKETIME="$frozen_clock_instant" \
+      /bin/sh -c 'exec printenv FAKETIME_SHARED' </dev/null) || frozen_clock_shared=""
+    frozen_clock_tries=$((frozen_clock_tries + 1))
+  done
+  if [ -z "$frozen_clock_shared" ]; then
+    echo "libfaketime made no shared state" >&2
+    return 1
+  fi
+  frozen_clock_status=0
   # In a subshell, so that COMMAND may be a shell function and nothing stays
   # set after it. The sanitizers' runtime would refuse a library preloaded
   # ahead of it without verify_asan_link_order=0.
   (
     export TZ=UTC LD_PRELOAD="$frozen_clock_path${LD_PRELOAD:+:$LD_PRELOAD}" \
-      FAKETIME="$frozen_clock_instant" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+      FAKETIME="$frozen_clock_instant" FAKETIME_SHARED="$frozen_clock_shared" \
+      FAKETIME_DONT_FAKE_MONOTONIC=1 \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
     "$@"
-  )
+  ) || frozen_clock_status=$?
+  # "/semaphore /memory": sem_open's and shm_open's names, kept in /dev/shm.
+  # shellcheck disable=SC2086
+  set -- $frozen_clock_shared
+  rm -f "/dev/shm/sem.${1#/}" "/dev/shm/${2#/}"
+  return "$frozen_clock_status"
 }
