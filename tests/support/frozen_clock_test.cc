@@ -33,8 +33,7 @@ TEST(FrozenClockTest, NothingLeftInDevShm) {
   } const cases[] = {
       {"the shell execs the program", "echo $$; exec \"$0\" /FILE hh:mm:ss", "14:07:09\r\n"},
       {"the shell is killed", "echo $$; kill -KILL $$", ""},
-      {"the program runs as the shell's child", "echo $$; \"$0\" /FILE hh:mm; true",
-       "14:07\r\n"},
+      {"the program runs as the shell's child", "echo $$; \"$0\" /FILE hh:mm; true", "14:07\r\n"},
   };
   for (const Case& c : cases) {
     std::optional<FrozenClock> clock(std::in_place, "1992-03-05 14:07:09");
@@ -63,8 +62,8 @@ TEST(FrozenClockTest, NothingLeftInDevShm) {
       EXPECT_FALSE(std::filesystem::exists(entry)) << c.name << ": " << entry;
     }
     // The programs took the clock's shared state instead of making their own.
-    for (const std::string& own : {"/dev/shm/faketime_shm_" + pid,
-                                   "/dev/shm/sem.faketime_sem_" + pid}) {
+    for (const std::string& own :
+         {"/dev/shm/faketime_shm_" + pid, "/dev/shm/sem.faketime_sem_" + pid}) {
       std::error_code missing;
       auto written = std::filesystem::last_write_time(own, missing);
       EXPECT_TRUE(missing || written < started) << c.name << ": " << own;
