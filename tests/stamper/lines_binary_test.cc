@@ -62,6 +62,7 @@ TEST(LinesBinaryTest, ExactBytesIntoAPipe) {
     RunResult result = RunBinary(VOR_BINARY, options);
     EXPECT_EQ(result.output, c.bytes) << Joined(c.arguments);
     EXPECT_EQ(result.status, 0) << Joined(c.arguments);
+    EXPECT_EQ(result.errors, "") << Joined(c.arguments);
   }
 }
 

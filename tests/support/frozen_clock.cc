@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/frozen_clock.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <semaphore.h>
+#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -29,25 +34,13 @@ FrozenClock::FrozenClock(const std::string& instant) {
     throw std::runtime_error("libfaketime was not found when the tests were configured");
   }
   std::string preload = Joined("LD_PRELOAD", library, true);
-  // libfaketime's start-up in a shell makes the shared state, named after the
-  // shell's process id, and names it in FAKETIME_SHARED ("/semaphore
-  // /memory"); the shell's exec keeps it from being removed when the shell's
-  // process ends. Where an earlier run left names of that id behind, none is
-  // made: another shell gets another id.
-  RunOptions make;
-  make.arguments = {"-c", "exec printenv FAKETIME_SHARED"};
-  make.environment = {preload, "FAKETIME=" + instant};
-  make.close_input = true;
-  std::string report;
-  for (int shell = 0; shell < 50 && memory_.empty(); ++shell) {
-    RunResult made = RunBinary("/bin/sh", make);
-    std::istringstream names(made.output);
-    names >> semaphore_ >> memory_;
-    report = made.errors;
+  // A process id whose names an earlier run left behind gets none: another
+  // keeper gets another id.
+  bool kept = false;
+  for (int keeper = 0; keeper < 50 && !kept; ++keeper) {
+    kept = StartKeeper({preload, "FAKETIME=" + instant});
   }
-  if (semaphore_.empty() || memory_.empty()) {
-    throw std::runtime_error("libfaketime made no shared state: " + report);
-  }
+  if (!kept) throw std::runtime_error("libfaketime made no shared state for a keeper");
   // The sanitizers' runtime reads the last setting of a flag: ours goes last.
   environment_ = {"TZ=UTC",
                   preload,
@@ -58,8 +51,74 @@ FrozenClock::FrozenClock(const std::string& instant) {
 }
 
 FrozenClock::~FrozenClock() {
+  EndKeeper();
   sem_unlink(semaphore_.c_str());
   shm_unlink(memory_.c_str());
+}
+
+bool FrozenClock::StartKeeper(const std::vector<std::string>& environment) {
+  // The keeper, a shell with libfaketime preloaded, says the names its
+  // start-up made (FAKETIME_SHARED, "/semaphore /memory") and becomes cat:
+  // the names keep the shell's id, and cat ends when its standard input
+  // does, also when this process dies without a word.
+  int hold[2], names[2];
+  if (pipe2(hold, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(names, O_CLOEXEC) != 0) {
+    close(hold[0]);
+    close(hold[1]);
+    throw std::runtime_error("pipe failed");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, hold[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, names[1], 1);
+  std::vector<std::string> argv_strings = {
+      "/bin/sh", "-c", "printf '%s\\n' \"$FAKETIME_SHARED\"; exec cat >/dev/null"};
+  std::vector<char*> argv;
+  for (std::string& a : argv_strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings = MergedEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(hold[0]);
+  close(names[1]);
+  if (spawned != 0) {
+    close(hold[1]);
+    close(names[0]);
+    throw std::runtime_error("cannot start the clock's keeper");
+  }
+  keeper_ = pid;
+  hold_ = hold[1];
+  std::string line;
+  char byte = 0;
+  for (;;) {
+    ssize_t n = read(names[0], &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || byte == '\n') break;
+    line += byte;
+  }
+  close(names[0]);
+  std::istringstream words(line);
+  words >> semaphore_ >> memory_;
+  if (semaphore_.empty() || memory_.empty()) {
+    EndKeeper();
+    return false;
+  }
+  return true;
+}
+
+void FrozenClock::EndKeeper() {
+  if (hold_ >= 0) close(hold_);
+  hold_ = -1;
+  if (keeper_ > 0) {
+    while (waitpid(keeper_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  keeper_ = -1;
 }
 
 }  // namespace morvenix::tests

@@ -2,10 +2,13 @@
 // A started program's clock stopped at one instant: libfaketime loaded into
 // it (and into every program it starts) through LD_PRELOAD, with no wrapper
 // command. libfaketime keeps a semaphore and a shared-memory object in
-// /dev/shm for a process tree, which it removes only when the process that
-// made them ends without exec or kill; a FrozenClock makes them once, hands
-// them to every program started with its environment, and removes them
-// itself, so that nothing is left behind however the programs end.
+// /dev/shm for a process tree, named after the process id of the tree's
+// first program, which it removes only when that program ends without exec
+// or kill. A FrozenClock has them made by a keeper process of its own, which
+// lives as long as the clock (so that its id, and with it the names, stays
+// taken), hands them to every program started with its environment, and
+// removes them itself, so that nothing is left behind however the programs
+// end.
 #ifndef MORVENIX_TESTS_SUPPORT_FROZEN_CLOCK_H_
 #define MORVENIX_TESTS_SUPPORT_FROZEN_CLOCK_H_
 
@@ -20,7 +23,8 @@ class FrozenClock {
   // std::runtime_error when libfaketime was not found at configure time or
   // gives no shared state.
   explicit FrozenClock(const std::string& instant);
-  // Removes the shared state: the programs started with it must have ended.
+  // Ends the keeper and removes the shared state: the programs started with
+  // it must have ended.
   ~FrozenClock();
   FrozenClock(const FrozenClock&) = delete;
   FrozenClock& operator=(const FrozenClock&) = delete;
@@ -32,6 +36,13 @@ class FrozenClock {
   const std::vector<std::string>& environment() const { return environment_; }
 
  private:
+  // Starts a keeper and reads the names it was given; false (the keeper
+  // ended) when libfaketime gave none.
+  bool StartKeeper(const std::vector<std::string>& environment);
+  void EndKeeper();
+
+  int keeper_ = -1;        // its process id
+  int hold_ = -1;          // its standard input: at its end the keeper ends
   std::string semaphore_;  // names as sem_unlink and shm_unlink take them
   std::string memory_;
   std::vector<std::string> environment_;

@@ -6,6 +6,7 @@
 # runs COMMAND (a program or a shell function) in UTC with its wall clock
 # stopped at the instant and its monotonic clock left real, so that waits and
 # timeouts still pass; it fails with a message when libfaketime is missing.
+# It takes file descriptor 7 of the calling shell while COMMAND runs.
 
 # libfaketime's path: Debian keeps it in a faketime folder of the library
 # folder of the architecture whose C library this machine's programs load.
@@ -29,31 +30,46 @@ at_instant() {
   frozen_clock_instant=$1
   shift
   # libfaketime keeps a semaphore and a shared-memory object in /dev/shm for
-  # a process tree, removed only when the process that made them ends
-  # without exec or kill. They are made here once, named after a shell's
-  # process id, by a shell that execs (another shell where an earlier run
-  # left names of its id behind), handed to COMMAND and removed after it.
+  # a process tree, named after the id of its first process and removed only
+  # when that process ends without exec or kill. A keeper shell makes them,
+  # says their names, and becomes cat on a pipe held here: it keeps the id
+  # (and so the names) taken while COMMAND runs and ends with the pipe, also
+  # when this shell dies. Where an earlier run left names of its id behind
+  # it gets none, and another keeper gets another id.
+  frozen_clock_fifos=$(mktemp -d "${TMPDIR:-/tmp}/morvenix-clock.XXXXXX") || return 1
+  mkfifo "$frozen_clock_fifos/hold" "$frozen_clock_fifos/names"
   frozen_clock_shared="" frozen_clock_tries=0
   while [ -z "$frozen_clock_shared" ] && [ "$frozen_clock_tries" -lt 50 ]; do
-    frozen_clock_shared=$(LD_PRELOAD="$frozen_clock_path" FAKETIME="$frozen_clock_instant" \
-      /bin/sh -c 'exec printenv FAKETIME_SHARED' </dev/null) || frozen_clock_shared=""
+    LD_PRELOAD="$frozen_clock_path" FAKETIME="$frozen_clock_instant" \
+      /bin/sh -c 'printf "%s\n" "$FAKETIME_SHARED" >"$1"; exec cat >/dev/null' sh \
+      "$frozen_clock_fifos/names" <"$frozen_clock_fifos/hold" &
+    frozen_clock_keeper=$!
+    exec 7>"$frozen_clock_fifos/hold"
+    read -r frozen_clock_shared <"$frozen_clock_fifos/names" || frozen_clock_shared=""
+    if [ -z "$frozen_clock_shared" ]; then
+      exec 7>&-
+      wait "$frozen_clock_keeper" || true
+    fi
     frozen_clock_tries=$((frozen_clock_tries + 1))
   done
+  rm -rf "$frozen_clock_fifos"
   if [ -z "$frozen_clock_shared" ]; then
     echo "libfaketime made no shared state" >&2
     return 1
   fi
   frozen_clock_status=0
   # In a subshell, so that COMMAND may be a shell function and nothing stays
-  # set after it. The sanitizers' runtime would refuse a library preloaded
-  # ahead of it without verify_asan_link_order=0.
+  # set after it; without the keeper's pipe. The sanitizers' runtime would
+  # refuse a library preloaded ahead of it without verify_asan_link_order=0.
   (
     export TZ=UTC LD_PRELOAD="$frozen_clock_path${LD_PRELOAD:+:$LD_PRELOAD}" \
       FAKETIME="$frozen_clock_instant" FAKETIME_SHARED="$frozen_clock_shared" \
       FAKETIME_DONT_FAKE_MONOTONIC=1 \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
     "$@"
-  ) || frozen_clock_status=$?
+  ) 7>&- || frozen_clock_status=$?
+  exec 7>&-
+  wait "$frozen_clock_keeper" || true
   # "/semaphore /memory": sem_open's and shm_open's names, kept in /dev/shm.
   # shellcheck disable=SC2086
   set -- $frozen_clock_shared

@@ -28,6 +28,8 @@ double Now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+}  // namespace
+
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> merged;
   for (char** e = environ; *e; ++e) {
@@ -41,8 +43,6 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
   merged.insert(merged.end(), extra.begin(), extra.end());
   return merged;
 }
-
-}  // namespace
 
 RunResult RunBinary(const std::string& path, const RunOptions& options) {
   // A child that stops reading its input must not take the test down with it.

@@ -30,6 +30,10 @@ struct RunResult {
 
 RunResult RunBinary(const std::string& path, const RunOptions& options);
 
+// This process's environment with the NAME=value entries of `extra` added or
+// put in place of the inherited ones of their names.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra);
+
 // A fresh directory under the system's temporary directory, removed with its
 // contents when the object goes away.
 class TempDir {
