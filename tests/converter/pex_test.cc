@@ -39,6 +39,9 @@ std::vector<Event> Chirps(int n) {
 
 struct PexRun {
   TempDir dir;
+  // Names are typed relative to the scratch directory: its absolute path may
+  // hold characters that code page 437 lacks.
+  tests::WorkingDirectory in_dir{dir.path()};
   MemoryConsole console;
   FixedClock clock{MakeReading(1991, 8, 5)};
   ToneRecorder tone;
@@ -48,9 +51,9 @@ struct PexRun {
 
   // A file of the scratch directory by its host path.
   std::string Path(const std::string& name) const { return dir.File(name); }
-  // The same file as a person types its name: the code page 437 text of its
-  // path (the scratch directory's characters are ones code page 437 has).
-  std::string Typed(const std::string& name) const { return Utf8ToCp437(Path(name)); }
+  // The same file as a person in the scratch directory types its name: the
+  // code page 437 text of the name.
+  std::string Typed(const std::string& name) const { return Utf8ToCp437(name); }
   // Types a name and Enter.
   void Line(const std::string& text) {
     console.Type(text);
@@ -370,10 +373,7 @@ TEST(PexTest, KeyboardEndingAtAnyPromptEndsCleanly) {
     run.dir.Write("in.txt", "a");
     run.dir.Write("out.txt", "old");
     for (const std::string& line : c.lines) run.Line(line);
-    std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(run.dir.path());
     run.Run();
-    std::filesystem::current_path(saved);
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(run.console.output(), c.output) << c.name;
     EXPECT_EQ(run.dir.Read("out.txt"), "old") << c.name;

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,11 +23,13 @@
 #include "tests/converter/pex_run.h"
 #include "tests/converter/pex_transcript.h"
 #include "tests/converter/reference_conversion.h"
+#include "tests/support/mount_point.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix {
 namespace {
 
+using tests::MountPoint;
 using tests::PermissionsObeyedCommand;
 using tests::ReferenceConversion;
 using tests::RunBinary;
@@ -190,7 +191,8 @@ class PexMidConversion {
   }
   ~PexMidConversion() {
     if (pid_ > 0) {
-      kill(pid_, SIGKILL);
+      // Its session's group; pex alone if its setsid() has not run yet.
+      if (kill(-pid_, SIGKILL) != 0) kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     close(keys_);
@@ -340,9 +342,9 @@ TEST(PexBinaryTest, FullFileSystemKeepsTheOldOutputAndItsSpace) {
   for (const char* input : {"in.txt", "in.fifo"}) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("small"));
-    if (mount("tmpfs", dir.File("small").c_str(), "tmpfs", 0, "size=1m") != 0) {
-      GTEST_SKIP() << "no tmpfs can be mounted here";
-    }
+    MountPoint small("tmpfs", dir.File("small"), "tmpfs", 0, "size=1m");
+    if (!small.refusal().empty())
+      GTEST_SKIP() << "no tmpfs can be mounted here: " << small.refusal();
     const std::string text(3 << 20, '\xc4');
     dir.Write("in.txt", text);
     mkfifo(dir.File("in.fifo").c_str(), 0644);
@@ -363,7 +365,7 @@ TEST(PexBinaryTest, FullFileSystemKeepsTheOldOutputAndItsSpace) {
       (void)entry;
       ++entries;
     }
-    umount(dir.File("small").c_str());
+    small.Unmount();
     EXPECT_EQ(result.output,
               Title() + AskInput() + AskOutput() + Exists("small/out.txt", "O") + Working() +
                   CannotWrite("small/out.txt", "No space left on device") + AskInput())

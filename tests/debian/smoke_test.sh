@@ -7,7 +7,6 @@
 set -eu
 source_dir=${1:?usage: smoke_test.sh source-dir build-dir}
 build_dir=${2:?usage: smoke_test.sh source-dir build-dir}
-command -v faketime >/dev/null 2>&1 || { echo "SKIPPED: faketime is missing"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvenix-smoke-root.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -16,6 +15,4 @@ DESTDIR=$work/root "${CMAKE_COMMAND:-cmake}" --install "$build_dir" --component 
   echo "FAIL: installing the Debian layout failed: $(cat "$work/install.log")" >&2
   exit 1
 }
-# A sanitizer build's programs run under faketime's preload too.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" PATH=$work/root/usr/bin:$PATH TMPDIR=$work \
-  sh "$source_dir/debian/tests/smoke"
+PATH=$work/root/usr/bin:$PATH TMPDIR=$work sh "$source_dir/debian/tests/smoke"

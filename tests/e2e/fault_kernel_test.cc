@@ -25,6 +25,7 @@
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/kernel_setting.h"
 #include "tests/harness/pty_terminal.h"
+#include "tests/support/mount_point.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {
@@ -131,13 +132,11 @@ TEST(PexKernelFaultTest, MountedFileIsWrittenInPlace) {
   dir.Write("in.txt", kBoxes);
   dir.Write("source", "old");
   dir.Write("hosts", "covered");
-  if (mount(dir.File("source").c_str(), dir.File("hosts").c_str(), nullptr, MS_BIND, nullptr) !=
-      0) {
-    GTEST_SKIP() << "no bind mount here: " << strerror(errno);
-  }
+  MountPoint mounted(dir.File("source"), dir.File("hosts"), nullptr, MS_BIND, nullptr);
+  if (!mounted.refusal().empty()) GTEST_SKIP() << "no bind mount here: " << mounted.refusal();
   RunResult result = RunPex(dir, "in.txt\nhosts\nO\n\n");
   std::string seen = dir.Read("hosts");
-  umount(dir.File("hosts").c_str());
+  mounted.Unmount();
   EXPECT_EQ(result.output,
             Title() + AskInput() + AskOutput() + Exists("hosts", "O") + Working() + AskInput());
   EXPECT_EQ(seen, ReferenceConversion(kBoxes));

@@ -27,6 +27,7 @@
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/kernel_setting.h"
 #include "tests/harness/pty_terminal.h"
+#include "tests/support/frozen_clock.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {
@@ -468,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PexFaultTest, ::testing::ValuesIn(PexFaults()), P
 // ---------------------------------------------------------------------------
 // vor
 
-// Thursday 5 March 1992, 14:07:09 UTC, as faketime fixes it.
+// Thursday 5 March 1992, 14:07:09 UTC, the instant the clock is stopped at.
 constexpr const char* kInstant = "1992-03-05 14:07:09";
 
 struct VorCommand {
@@ -537,17 +538,14 @@ TEST_P(VorFaultTest, StatusAndOneLineOnStandardError) {
     }
   }
   ASSERT_GE(output, 0);
-  // The limit comes after faketime, whose own start-up makes a file.
-  std::vector<std::string> words = {"/usr/bin/faketime", "-f", kInstant};
+  std::vector<std::string> words;
   if (sink.sink == Sink::kLimitedFile || sink.sink == Sink::kFileWithRoom) {
     words.insert(words.end(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(room)});
   }
   words.push_back(VOR_BINARY);
   words.insert(words.end(), command.arguments.begin(), command.arguments.end());
-  Finished finished = RunWithOutput(words, output,
-                                    {"TZ=UTC", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                                     // The sanitizers would refuse faketime's preload.
-                                     "ASAN_OPTIONS=verify_asan_link_order=0"});
+  FrozenClock clock(kInstant);
+  Finished finished = RunWithOutput(words, output, clock.environment());
   close(output);
 
   EXPECT_FALSE(finished.timed_out);

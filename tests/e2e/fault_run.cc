@@ -71,7 +71,7 @@ Finished RunWithOutput(std::vector<std::string> words, int output,
     int ready = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count())) : 0;
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);  // its session's group, with what it started
       finished.timed_out = true;
       break;
     }
@@ -85,6 +85,7 @@ Finished RunWithOutput(std::vector<std::string> words, int output,
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  kill(-pid, SIGKILL);  // whatever it started in its session and left running
   finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return finished;
 }

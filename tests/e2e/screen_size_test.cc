@@ -145,11 +145,16 @@ TEST(NarrowTerminalTest, HelpCellsNeverLandOnWrappedText) {
     const int rows = size.rows, columns = size.columns;
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     PtyTerminal term(rows, columns);
+    std::string last_page = term.ScreenText();
     term.Start(VOR_BINARY);
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE(page);
-      ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(rows) == FittedRow(prompt, columns); }))
-          << term.ScreenText();
+      // The page before still shows its prompt until the program clears the
+      // screen for this one: only a changed screen with the prompt is it.
+      ASSERT_TRUE(term.WaitUntil([&] {
+        return term.ScreenText() != last_page && term.RowText(rows) == FittedRow(prompt, columns);
+      })) << term.ScreenText();
+      last_page = term.ScreenText();
       // The row above the prompt is the page's own blank row 24.
       EXPECT_EQ(term.RowText(rows - 1), std::string(static_cast<std::size_t>(columns), ' '))
           << term.ScreenText();

@@ -9,6 +9,7 @@
 
 #include "tests/harness/pty_terminal.h"
 #include "tests/stamper/help_expected.h"
+#include "tests/support/frozen_clock.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {
@@ -48,16 +49,15 @@ struct Case {
 void Check(const Case& c) {
   SCOPED_TRACE(c.name);
   TempDir dir;
+  // At a fixed instant, for the date and time codes.
+  FrozenClock clock("1992-03-05 14:07:09");
   PtyTerminal term;
   term.PlaceCursor(kStartRow, kStartColumn);
   StartOptions options;
-  // At a fixed instant, for the date and time codes.
-  options.arguments = {"-f", "1992-03-05 14:07:09", VOR_BINARY};
-  options.arguments.insert(options.arguments.end(), c.arguments.begin(), c.arguments.end());
-  options.environment = {"TZ=UTC", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+  options.arguments = c.arguments;
+  options.environment = clock.environment();
   options.output_file = dir.File("stdout");
-  term.Start("/usr/bin/faketime", options);
+  term.Start(VOR_BINARY, options);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
   EXPECT_EQ(term.ExitStatus(), 0);
 

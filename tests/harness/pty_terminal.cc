@@ -241,7 +241,9 @@ PtyTerminal::PtyTerminal(int rows, int columns)
 
 PtyTerminal::~PtyTerminal() {
   if (pid_ > 0 && !Exited()) {
-    kill(pid_, SIGKILL);
+    // The program's process group, with whatever it started; the program
+    // alone when its own setsid() has not made the group yet.
+    if (kill(-pid_, SIGKILL) != 0) kill(pid_, SIGKILL);
     WaitForExit(std::chrono::milliseconds(5000));
   }
   if (pump_.joinable()) {

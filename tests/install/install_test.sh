@@ -53,6 +53,7 @@
 # CPACK_COMMAND, MORVENIX_CXX, MORVENIX_GENERATOR. Status 77 means the test
 # was skipped.
 set -eu
+. "$(dirname "$0")/../support/frozen_clock.sh"
 
 mode=${1:?usage: install_test.sh prefix|uninstall|deb|renamed|source|configure|flags|dpkg}
 build_dir=${MORVENIX_BUILD_DIR:?}
@@ -100,12 +101,15 @@ check_page() {
   [ -z "$lint" ] || fail "mandoc finds fault with $name.1:
 $lint"
 
-  warnings=$(groff -t -ww -man -Tutf8 -rLL=78n -z "$work/$name.1" 2>&1) || true
+  # Relative names: a file's path reaches troff (.lf), which warns at bytes
+  # that Latin-1 lacks, and the temporary directory's name may hold some.
+  warnings=$(cd "$work" && groff -t -ww -man -Tutf8 -rLL=78n -z "$name.1" 2>&1) || true
   [ -z "$warnings" ] || fail "groff warns about $name.1:
 $warnings"
 
   if command -v man >/dev/null 2>&1; then
-    shown=$(MANWIDTH=80 MANPAGER=cat PAGER=cat man --warnings=w -l "$page" 2>"$work/man.err") ||
+    shown=$(cd "$(dirname "$page")" &&
+      MANWIDTH=80 MANPAGER=cat PAGER=cat man --warnings=w -l "./$(basename "$page")" 2>"$work/man.err") ||
       fail "man -l $page failed: $(cat "$work/man.err")"
     [ ! -s "$work/man.err" ] || fail "man -l warns about $name.1: $(cat "$work/man.err")"
   else
@@ -148,13 +152,11 @@ run_programs() {
   rm -rf "$scratch"
   mkdir "$scratch"
 
-  # A stamped line for a file: one line, code page 437, CR LF. Under a faked
-  # clock, stopped at its instant (-f) however slowly the program starts, the
-  # whole line is known.
-  if command -v faketime >/dev/null 2>&1; then
-    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
-      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-      detached faketime -f '1992-03-05 14:07:09' "$bindir/$vor" /FILE Stamped yyyy-@m-@d hh:mm:ss Ddd \
+  # A stamped line for a file: one line, code page 437, CR LF. With the clock
+  # stopped at its instant however slowly the program starts, the whole line
+  # is known.
+  if frozen_clock_library >/dev/null 2>&1; then
+    at_instant '1992-03-05 14:07:09' detached "$bindir/$vor" /FILE Stamped yyyy-@m-@d hh:mm:ss Ddd \
       </dev/null >"$scratch/line" || fail "vor /FILE ended with status $?"
     printf 'Stamped 1992-03-05 14:07:09 Thu\r\n' >"$scratch/expected"
     cmp -s "$scratch/line" "$scratch/expected" ||
@@ -472,8 +474,20 @@ $expected"
     # or debug build): nothing but overridden tags, at every level.
     if [ "${MORVENIX_LINTIAN:-0}" = 1 ] && command -v lintian >/dev/null 2>&1; then
       status=0
-      lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
-        "$deb" >"$work/lintian.log" 2>&1 || status=$?
+      # A temporary folder of its own, removed with $work: lintian can leave
+      # a database file behind in TMPDIR. It cannot read a package it
+      # unpacked under a path that is not ASCII: then the folder is made in
+      # /tmp, and the package copied there.
+      lintian_dir=$work/lintian
+      if printf '%s' "$work" | LC_ALL=C grep -q '[^ -~]'; then
+        lintian_dir=$(mktemp -d /tmp/morvenix-lintian.XXXXXX)
+        cleanup_work() { rm -rf "$work" "$lintian_dir"; }
+      fi
+      mkdir -p "$lintian_dir"
+      cp "$deb" "$lintian_dir/"
+      TMPDIR=$lintian_dir \
+        lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
+        "$lintian_dir/$(basename "$deb")" >"$work/lintian.log" 2>&1 || status=$?
       if [ "$status" -ne 0 ] || grep -Eq '^[EWIPX]: ' "$work/lintian.log"; then
         fail "lintian (status $status) reports:
 $(cat "$work/lintian.log")"
@@ -674,8 +688,9 @@ $ids"
     [ "$plain_layout" = 1 ] || skip "the programs are renamed: the package has no plain names"
 
     # One package install at a time on this machine, whichever build tree
-    # runs the test.
-    exec 9>"${TMPDIR:-/tmp}/morvenix-dpkg-test.lock"
+    # or temporary directory runs the test: a lock on dpkg's own folder, so
+    # that no lock file is left behind.
+    exec 9</var/lib/dpkg
     if command -v flock >/dev/null 2>&1; then
       flock -w 600 9 || fail "another package test held the lock for 10 minutes"
     fi

@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
+
+#include "tests/support/frozen_clock.h"
 
 namespace morvenix::tests {
 namespace {
 
-constexpr const char* kFaketime = "/usr/bin/faketime";
 constexpr std::string_view kChartPrompt =
     "Press any key to end, or Shift-PrtSc to create a print out.";
 constexpr std::string_view kHelpPrompt = " Press <SpaceBar>, <ESC> to quit ";
@@ -26,17 +28,15 @@ constexpr const char* kPlacedCommands[] = {
 
 std::string Directory(const std::string& file) { return file.substr(0, file.rfind('/')); }
 
-// Every scene runs its program under faketime at kPictureInstant, with the
-// built programs first on the path and nothing else from the caller's
-// environment, so that the screen is the same on every machine.
-StartOptions AtTheInstant(std::vector<std::string> command) {
+// Every scene runs its program with the clock stopped at kPictureInstant and
+// the built programs first on the path, so that the screen is the same on
+// every machine.
+StartOptions AtTheInstant(const FrozenClock& clock, std::vector<std::string> arguments) {
   StartOptions options;
-  options.arguments = {"-f", kPictureInstant};
-  options.arguments.insert(options.arguments.end(), command.begin(), command.end());
-  options.environment = {
-      "TZ=UTC", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-      "PATH=" + Directory(VOR_BINARY) + ":" + Directory(COLORS_BINARY) + ":/usr/bin:/bin",
-      "ASAN_OPTIONS=verify_asan_link_order=0"};
+  options.arguments = std::move(arguments);
+  options.environment = clock.environment();
+  options.environment.push_back("PATH=" + Directory(VOR_BINARY) + ":" + Directory(COLORS_BINARY) +
+                                ":/usr/bin:/bin");
   return options;
 }
 
@@ -67,8 +67,9 @@ void EndsWell(PtyTerminal& term, const std::string& program) {
 
 // The colour chart waiting for its key.
 ScreenPicture ColoursChart() {
+  FrozenClock clock(kPictureInstant);
   PtyTerminal term;
-  term.Start(kFaketime, AtTheInstant({COLORS_BINARY}));
+  term.Start(COLORS_BINARY, AtTheInstant(clock, {}));
   Require(term.WaitForText(23, kChartPrompt), term, "colors shows no prompt");
   ScreenPicture picture = Settled(term);
   term.Press(Key::kEnter);
@@ -78,8 +79,9 @@ ScreenPicture ColoursChart() {
 
 // The second help page, with its table of codes, waiting at its prompt.
 ScreenPicture HelpPage() {
+  FrozenClock clock(kPictureInstant);
   PtyTerminal term;
-  term.Start(kFaketime, AtTheInstant({VOR_BINARY}));
+  term.Start(VOR_BINARY, AtTheInstant(clock, {}));
   Require(term.WaitForText(25, kHelpPrompt), term, "vor shows no help page");
   term.Type(" ");
   Require(term.WaitUntil([&] {
@@ -100,9 +102,10 @@ ScreenPicture PlacedLines() {
   for (const char* command : kPlacedCommands) {
     script += "printf '%s\\n' '$ " + std::string(command) + "'; " + command + "; ";
   }
+  FrozenClock clock(kPictureInstant);
   PtyTerminal term;
   term.PlaceCursor(kPlacedStartRow, 1);
-  term.Start(kFaketime, AtTheInstant({"/bin/sh", "-c", script}));
+  term.Start("/bin/sh", AtTheInstant(clock, {"-c", script}));
   EndsWell(term, "the shell");
   return Settled(term);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// /CLOCK in the real binary, its clock faked by faketime.
+// /CLOCK in the real binary, its clock stopped at each instant.
 #include <gtest/gtest.h>
 
 #include "tests/stamper/vor_runs.h"

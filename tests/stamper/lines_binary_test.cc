@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/stamper/vor_runs.h"
+#include "tests/support/frozen_clock.h"
 
 namespace morvenix::tests {
 namespace {
@@ -52,16 +53,16 @@ TEST(LinesBinaryTest, ExactBytesIntoAFile) {
 }
 
 TEST(LinesBinaryTest, ExactBytesIntoAPipe) {
+  FrozenClock clock(kExampleInstant);
   for (const LineCase& c : kLineCases) {
     RunOptions options;
-    options.arguments = {"-f", kExampleInstant, VOR_BINARY};
-    options.arguments.insert(options.arguments.end(), c.arguments.begin(), c.arguments.end());
-    options.environment = {"TZ=UTC", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    options.arguments = c.arguments;
+    options.environment = clock.environment();
     options.close_input = true;
-    RunResult result = RunBinary("/usr/bin/faketime", options);
+    RunResult result = RunBinary(VOR_BINARY, options);
     EXPECT_EQ(result.output, c.bytes) << Joined(c.arguments);
     EXPECT_EQ(result.status, 0) << Joined(c.arguments);
+    EXPECT_EQ(result.errors, "") << Joined(c.arguments);
   }
 }
 

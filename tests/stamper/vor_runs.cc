@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tests/stamper/vor_runs.h"
 
+#include <optional>
+
+#include "tests/support/frozen_clock.h"
+
 namespace morvenix::tests {
 
 RunResult RunVor(const VorRun& run) {
@@ -8,13 +12,11 @@ RunResult RunVor(const VorRun& run) {
   std::string target = run.output_target.empty() ? scratch.File("stdout") : run.output_target;
   RunOptions options;
   std::string redirect = run.append ? " >>\"$out\"" : " >\"$out\"";
-  std::string command =
-      run.instant.empty() ? "exec \"$@\"" : "exec faketime -f \"$FAKED_INSTANT\" \"$@\"";
-  options.arguments = {"-c", "out=$1; shift; " + command + redirect, "sh", target, VOR_BINARY};
+  options.arguments = {"-c", "out=$1; shift; exec \"$@\"" + redirect, "sh", target, VOR_BINARY};
   options.arguments.insert(options.arguments.end(), run.arguments.begin(), run.arguments.end());
-  options.environment = {"TZ=UTC", "FAKED_INSTANT=" + run.instant, "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                         // The sanitizers' runtime would refuse faketime's preload.
-                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+  options.environment = {"TZ=UTC"};
+  std::optional<FrozenClock> clock;
+  if (!run.instant.empty()) options.environment = clock.emplace(run.instant).environment();
   options.environment.insert(options.environment.end(), run.environment.begin(),
                              run.environment.end());
   options.directory = run.directory;

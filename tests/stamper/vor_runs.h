@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs the real vor binary without a terminal at a faked instant of the clock
-// (Debian's faketime, UTC, monotonic time left alone), with its standard
+// (libfaketime preloaded, UTC, monotonic time left alone), with its standard
 // output redirected by the shell as a user's command line would.
 #ifndef MORVENIX_TESTS_STAMPER_VOR_RUNS_H_
 #define MORVENIX_TESTS_STAMPER_VOR_RUNS_H_

@@ -28,6 +28,8 @@ double Now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+}  // namespace
+
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> merged;
   for (char** e = environ; *e; ++e) {
@@ -41,8 +43,6 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
   merged.insert(merged.end(), extra.begin(), extra.end());
   return merged;
 }
-
-}  // namespace
 
 RunResult RunBinary(const std::string& path, const RunOptions& options) {
   // A child that stops reading its input must not take the test down with it.
@@ -114,7 +114,8 @@ RunResult RunBinary(const std::string& path, const RunOptions& options) {
     pollfd fds[3] = {{readers[0], POLLIN, 0}, {readers[1], POLLIN, 0}, {input_fd, POLLOUT, 0}};
     int wait_ms = static_cast<int>(std::max(0.0, deadline - Now()) * 1000);
     if (poll(fds, 3, wait_ms) == 0 && Now() >= deadline) {
-      kill(pid, SIGKILL);
+      // The whole process group, with whatever the program started.
+      if (!options.new_session || kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);
       result.timed_out = true;
       break;
     }
@@ -143,7 +144,11 @@ RunResult RunBinary(const std::string& path, const RunOptions& options) {
   }
   if (input_fd >= 0) close(input_fd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  // What the program started in its session and left running goes with it:
+  // the group's id stays its own while any of them is alive.
+  if (options.new_session) kill(-pid, SIGKILL);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
@@ -164,6 +169,16 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& path)
+    : saved_(std::filesystem::current_path()) {
+  std::filesystem::current_path(path);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(saved_, ignored);
 }
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const {

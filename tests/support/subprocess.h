@@ -4,6 +4,7 @@
 #ifndef MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_
 #define MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct RunResult {
 
 RunResult RunBinary(const std::string& path, const RunOptions& options);
 
+// This process's environment with the NAME=value entries of `extra` added or
+// put in place of the inherited ones of their names.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra);
+
 // A fresh directory under the system's temporary directory, removed with its
 // contents when the object goes away.
 class TempDir {
@@ -47,6 +52,21 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// The process's working directory moved to `path` for the object's life and
+// put back when it goes: for tests that hand relative names to code that
+// cannot hold every byte of an absolute one. Throws when `path` cannot be
+// entered.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
 };
 
 }  // namespace morvenix::tests

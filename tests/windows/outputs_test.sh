@@ -3,16 +3,19 @@
 # The Windows programs under wine against the Linux build, for the same
 # commands with standard output redirected: every byte of standard output,
 # the exit status and the files written must be the same. vor runs at fixed
-# instants (faketime for Linux, the test clock's hook for Windows), pex
+# instants (libfaketime for Linux, the test clock's hook for Windows), pex
 # takes its dialogue from a pipe.
 # Neither side has a console or a terminal to draw on (setsid): what the
 # screen would show is dropped, and waits for a key find the input's end.
 #   outputs_test.sh WINDOWS_VOR WINDOWS_PEX WINDOWS_COLORS LINUX_VOR LINUX_PEX LINUX_COLORS
 # Environment: WINE (default wine), WINEPREFIX.
 set -eu
+. "$(dirname "$0")/../support/frozen_clock.sh"
 absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 win_vor=$(absolute "$1") win_pex=$(absolute "$2") win_colors=$(absolute "$3")
 linux_vor=$(absolute "$4") linux_pex=$(absolute "$5") linux_colors=$(absolute "$6")
+# The Linux side's clock is stopped by libfaketime: without it, say so once.
+frozen_clock_library >/dev/null
 wine=${WINE:-wine}
 export WINEDEBUG=-all
 scratch=$(mktemp -d)
@@ -33,7 +36,7 @@ compare() {
   done
   linux_status=0 windows_status=0
   (cd "$linux" && printf '%s' "${INPUT:-}" |
-     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 setsid -w faketime -f "$INSTANT" "$linux_program" "$@" \
+     at_instant "$INSTANT" setsid -w "$linux_program" "$@" \
        >"$scratch/linux.out" 2>"$scratch/linux.err") || linux_status=$?
   # Arguments reach wine's programs in UTF-8, as on Linux.
   (cd "$windows" && printf '%s' "${INPUT:-}" |
