@@ -76,11 +76,16 @@ std::vector<std::string> AsUser(int user) {
   return {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
 }
 
+// `directory`: the working directory, entered before the user changes, so that
+// another user reaches its files by relative names even when the temporary
+// directory above it is closed to them.
 RunResult RunWords(std::vector<std::string> words,
-                   const std::vector<std::string>& environment = {}) {
+                   const std::vector<std::string>& environment = {},
+                   const std::string& directory = "") {
   RunOptions options;
   options.arguments.assign(words.begin() + 1, words.end());
   options.environment = environment;
+  options.directory = directory;
   return RunBinary(words.front(), options);
 }
 
@@ -127,12 +132,12 @@ TEST_P(SetIdTest, EmptyResultClearsWhatARedirectionClears) {
     ASSERT_EQ(link(dir.File("home/twin").c_str(), dir.File("home/twin.link").c_str()), 0);
   }
   std::vector<std::string> words = AsUser(row.user);
-  words.insert(words.end(), {pex.path(), dir.File("empty"), dir.File("home/prog")});
-  RunResult result = RunWords(words);
+  words.insert(words.end(), {pex.path(), "empty", "home/prog"});
+  RunResult result = RunWords(words, {}, dir.path());
   ASSERT_EQ(result.status, 0) << result.errors;
   words = AsUser(row.user);
-  words.insert(words.end(), {"/bin/sh", "-c", ": > \"$0\"", dir.File("home/twin")});
-  ASSERT_EQ(RunWords(words).status, 0);
+  words.insert(words.end(), {"/bin/sh", "-c", ": > \"$0\"", "home/twin"});
+  ASSERT_EQ(RunWords(words, {}, dir.path()).status, 0);
 
   struct stat prog {};
   struct stat twin {};
