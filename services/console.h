@@ -101,6 +101,11 @@ class Console {
 
   // --- Keyboard ---
 
+  // The run is going to read keys: from now on the keyboard holds what is
+  // typed for the program, unechoed, until the run ends. A run that never
+  // calls it, nor reads a key, leaves the keyboard as it found it. Reading a
+  // key says it too, at the latest.
+  virtual void ExpectKeys() {}
   // 0 when no key is waiting (never waits); else a character code 1 to 255 or
   // minus a scan code (keys.h). Nothing is echoed.
   virtual int PollKey() = 0;

@@ -54,6 +54,8 @@ void PagePrompt(Stamper& stamper, Text& key) {
 
 void ShowHelp(Stamper& stamper) {
   Console& console = stamper.context.console;
+  // The pages wait for keys: those typed from now on are the pages'.
+  console.ExpectKeys();
   for (int page = One; page <= help::kPageCount; ++page) {
     ShowBanner(stamper);
     ShowSteps(console, help::PageSteps(page));

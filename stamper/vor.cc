@@ -13,6 +13,9 @@ namespace morvenix {
 
 void Vor(Context& context) {
   Stamper stamper(context);
+  // The help pages wait for keys, and take them from the start; no other
+  // command reads one.
+  if (CommandOf(context.CommandTail()) == Command::kHelp) context.console.ExpectKeys();
   // The common constants are true constants (library/constants.h): they hold
   // their values before this line already.
   context.console.HideCursor();

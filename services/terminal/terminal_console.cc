@@ -62,6 +62,7 @@ class TerminalConsole : public Console {
   void StartProgress() override { progress_.Start(SteadyMs()); }
   void ShowProgress(int percent) override;
   std::string LineHostBytes() const override { return line_bytes_; }
+  void ExpectKeys() override;
   // Tab at the line: types the part the choices share, or lists them.
   void Complete(LineEditor& editor, bool again, const LineGeometry& geometry, Text& shown,
                 std::size_t& shown_cursor, std::string& out);
@@ -97,6 +98,8 @@ class TerminalConsole : public Console {
   const bool input_terminal_;
   const bool output_terminal_;
   termios key_mode_{};
+  // Whether the keyboard's mode has been taken for the keys of this run.
+  bool keys_expected_ = false;
   TerminalKeyboard keyboard_;
   Screen screen_;
   StandardOutput output_;
@@ -115,26 +118,32 @@ TerminalConsole::TerminalConsole()
       // Typed lines are decoded as the arguments are, whatever the locale.
       keyboard_(STDIN_FILENO, input_terminal_, true),
       screen_(environment_, keyboard_, input_terminal_, output_terminal_),
-      output_(screen_, output_terminal_) {
-  if (input_terminal_) {
-    // Keys typed from the start are kept and not echoed over the screen.
-    key_mode_ = KeyMode(found_mode_);
-    if (tcgetsid(STDIN_FILENO) != getsid(0)) {
-      // Not the controlling terminal: its signal keys would signal whoever
-      // holds it (a `setsid -w` that waits for us), so they are read here.
-      key_mode_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-      keyboard_.TakeSignalKeys(found_mode_.c_cc[VINTR], found_mode_.c_cc[VQUIT]);
-    }
-    terminal_guard::TakeMode(STDIN_FILENO, found_mode_);
-    terminal_guard::Install();
-    terminal_guard::SetProgramMode(key_mode_);
+      output_(screen_, output_terminal_) {}
+
+void TerminalConsole::ExpectKeys() {
+  // A run that reads no key leaves the mode alone, so that what is typed
+  // meanwhile reaches the shell as typed, Enter as Enter.
+  if (!input_terminal_ || keys_expected_) return;
+  keys_expected_ = true;
+  // Keys typed from here on are kept and not echoed over the screen.
+  key_mode_ = KeyMode(found_mode_);
+  if (tcgetsid(STDIN_FILENO) != getsid(0)) {
+    // Not the controlling terminal: its signal keys would signal whoever
+    // holds it (a `setsid -w` that waits for us), so they are read here.
+    key_mode_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    keyboard_.TakeSignalKeys(found_mode_.c_cc[VINTR], found_mode_.c_cc[VQUIT]);
   }
+  terminal_guard::TakeMode(STDIN_FILENO, found_mode_);
+  terminal_guard::Install();
+  // In the background this stops the program (SIGTTOU) until it is in the
+  // foreground, as a job that needs the terminal: nothing is drawn before.
+  terminal_guard::SetProgramMode(key_mode_);
 }
 
 TerminalConsole::~TerminalConsole() {
   output_.Flush();
   screen_.Close();
-  if (input_terminal_) terminal_guard::ReleaseMode();
+  if (keys_expected_) terminal_guard::ReleaseMode();
   terminal_guard::Uninstall();
 }
 
@@ -185,12 +194,14 @@ Integer TerminalConsole::MonochromeDisplay() {
 }
 
 int TerminalConsole::PollKey() {
+  ExpectKeys();
   output_.Flush();
   screen_.ShowPage();
   return keyboard_.PollKey();
 }
 
 bool TerminalConsole::WaitForKey() {
+  ExpectKeys();
   output_.Flush();
   screen_.ShowPage();
   for (;;) {
@@ -329,6 +340,7 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   // A line read starts a dialogue: the page is given out, and kept no longer.
   screen_.EndPage();
   if (!input_terminal_) return ReadPipedLine();
+  ExpectKeys();
 
   // The keys, typed ahead or not, are edited in the keyboard's mode and
   // echoed here, so that no key's sequence ever enters the line.
@@ -337,6 +349,13 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   LineEditor editor(limit, history_, geometry.moves);
   Text shown;
   std::size_t shown_cursor = 0;
+  // A cleared screen cuts its rows at a narrow terminal's last column, and
+  // with them a prompt: the line being typed would have no place. The
+  // prompt is written again, wrapping as the terminal wraps it, and the line
+  // follows it as on any other row.
+  if (screen && geometry.moves && geometry.start_column > geometry.width) {
+    RedrawLine(editor.text(), editor.cursor(), geometry, shown_cursor, false);
+  }
   std::string out;
   bool entered = false;
   bool after_tab = false;

@@ -123,6 +123,15 @@ void ReleaseMode() {
 }
 
 void SetProgramMode(const termios& mode) {
+  // In the background a change of mode stops the process (SIGTTOU) until the
+  // shell brings it to the foreground, as for any job that needs the
+  // terminal; the found mode asks for the stop without changing anything.
+  // Where the stop cannot come (SIGTTOU ignored, an orphaned job) the mode
+  // waits for a continue in the foreground, as below.
+  if (g_mode_fd >= 0 && !InForeground(g_mode_fd)) {
+    while (tcsetattr(g_mode_fd, TCSANOW, &g_found_mode) != 0 && errno == EINTR) {
+    }
+  }
   Blocked([&] {
     g_program_mode = mode;
     g_program_mode_set = 1;

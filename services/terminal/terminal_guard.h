@@ -23,7 +23,9 @@ void TakeMode(int fd, const termios& found);
 // Gives the mode back as found (when it was changed) and lets go of the tty.
 void ReleaseMode();
 // The mode the program wants from now on. Applied at once when the process
-// is in the terminal's foreground, else when it next continues there.
+// is in the terminal's foreground; in the background the process first stops
+// (SIGTTOU) until it is continued in the foreground, and where it cannot be
+// stopped the mode is applied when it next continues there.
 void SetProgramMode(const termios& mode);
 // Whether the program's mode is in force on the tty right now.
 bool ProgramModeApplied();

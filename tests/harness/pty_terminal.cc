@@ -336,6 +336,16 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   if (session_ == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
+    // SIGUSR1 asks for `fg` (Foreground); held off, as SIGCHLD, so that the
+    // leader takes both in turn. SIGTTOU held off lets it hand the terminal
+    // over from outside the foreground. The program starts with none held.
+    sigset_t leader_signals;
+    sigemptyset(&leader_signals);
+    sigaddset(&leader_signals, SIGUSR1);
+    sigaddset(&leader_signals, SIGCHLD);
+    sigaddset(&leader_signals, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &leader_signals, nullptr);
+    sigdelset(&leader_signals, SIGTTOU);
     bool own_session = options.own_session;
     if (own_session) {
       // As `setsid -w`, which the terminal's signal keys would reach.
@@ -379,7 +389,14 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
     if (program > 0 && !own_session) setpgid(program, program);
     int status = 127 << 8;
     if (write(report[1], &program, sizeof program) == sizeof program && program > 0) {
-      while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+      for (;;) {
+        pid_t ended = waitpid(program, &status, WNOHANG);
+        if (ended == program || (ended < 0 && errno != EINTR)) break;
+        int taken = sigwaitinfo(&leader_signals, nullptr);
+        if (taken == SIGUSR1 && !own_session) {
+          tcsetpgrp(slave_, program);
+          kill(-program, SIGCONT);
+        }
       }
     }
     if (write(report[1], &status, sizeof status) != sizeof status) _exit(1);
@@ -437,6 +454,8 @@ void PtyTerminal::Resize(int rows, int columns) {
 }
 
 void PtyTerminal::Signal(int signal_number) { kill(pid_, signal_number); }
+
+void PtyTerminal::Foreground() { kill(session_, SIGUSR1); }
 
 bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,
                             std::chrono::milliseconds timeout) {

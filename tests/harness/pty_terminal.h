@@ -161,6 +161,9 @@ class PtyTerminal {
   void Resize(int rows, int columns);
   void Press(Key key) { Type(KeyBytes(key)); }
   void Signal(int signal_number);
+  // As the shell's `fg`: the program's process group becomes the terminal's
+  // foreground and is continued.
+  void Foreground();
 
   // --- Waits: true when the condition came before the time limit ---
 
