@@ -204,16 +204,25 @@ void Screen::RedrawPage() {
   for (int row = 1; row <= page_.lowest_row(); ++row) {
     int column = 1;
     while (column <= ScreenPage::kColumns) {
-      std::uint8_t attribute = page_.At(row, column).attribute;
+      const ScreenPage::Cell& start = page_.At(row, column);
       std::string run;
       int first = column;
-      while (column <= ScreenPage::kColumns && page_.At(row, column).attribute == attribute) {
+      while (column <= ScreenPage::kColumns && page_.At(row, column).normal == start.normal &&
+             (start.normal || page_.At(row, column).attribute == start.attribute)) {
         run += static_cast<char>(page_.At(row, column).byte);
         ++column;
       }
-      // Blanks in the normal colour are what the clearing left.
-      if (attribute == 7 && run.find_first_not_of(' ') == std::string::npos) continue;
-      DrawCells((row - 1) * ScreenPage::kColumns + first - 1, run, attribute);
+      if (!start.normal) {
+        DrawCells((row - 1) * ScreenPage::kColumns + first - 1, run, start.attribute);
+        continue;
+      }
+      // Printed text comes back as it was printed, in the terminal's own
+      // colours; blanks are what the clearing left.
+      if (run.find_first_not_of(' ') == std::string::npos) continue;
+      out.clear();
+      cursor_.MoveTo(row, first, out);
+      cursor_.Print(run, style_, out);
+      Send(out);
     }
   }
   out.clear();

@@ -23,7 +23,8 @@ void ScreenPage::Put(int first_cell, std::string_view bytes, std::uint8_t attrib
     int cell = first_cell + static_cast<int>(i);
     if (cell < 0) continue;
     if (cell >= kRows * kColumns) break;
-    cells_[static_cast<std::size_t>(cell)] = {static_cast<unsigned char>(bytes[i]), attribute};
+    cells_[static_cast<std::size_t>(cell)] = {static_cast<unsigned char>(bytes[i]), attribute,
+                                              false};
     Wrote(cell / kColumns + 1);
   }
 }
@@ -34,7 +35,7 @@ void ScreenPage::PutOnCursorRow(int column, std::string_view bytes, std::uint8_t
     if (at < 1) continue;
     if (at > kColumns) break;
     cells_[static_cast<std::size_t>(Index(row_, at))] = {static_cast<unsigned char>(bytes[i]),
-                                                         attribute};
+                                                         attribute, false};
     Wrote(row_);
   }
 }

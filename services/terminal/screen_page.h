@@ -25,6 +25,9 @@ class ScreenPage {
   struct Cell {
     unsigned char byte = ' ';
     std::uint8_t attribute = 7;
+    // Cleared or printed, rather than painted: shown in the terminal's own
+    // colours, not in an attribute.
+    bool normal = true;
   };
 
   // A cleared screen: every cell blank, the cursor home, nothing shown yet.

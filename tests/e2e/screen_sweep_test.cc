@@ -193,8 +193,8 @@ TEST(ScreenSweepTest, EveryScreenAtEveryWidthAndHeight) {
     dialogue.Start(PEX_BINARY, {.directory = dir.path()});
 
     for (int page = 1; page <= 4; ++page) {
-      std::vector<std::string> view = ClearedView(
-          rows, columns, 25, [page](int row) { return ExpectedHelpRow(page, row); });
+      std::vector<std::string> view =
+          ClearedView(rows, columns, 25, [page](int row) { return ExpectedHelpRow(page, row); });
       if (!check(help, "help page " + std::to_string(page),
                  [&] { return Differences(help, view); })) {
         break;
@@ -205,9 +205,8 @@ TEST(ScreenSweepTest, EveryScreenAtEveryWidthAndHeight) {
 
     std::vector<std::string> chart_view =
         ClearedView(rows, columns, 23, [](int row) { return chart::ChartRow(row, true); });
-    check(chart, "chart", [&] {
-      return Differences(chart, chart_view) + ChartColourDifferences(chart, 23);
-    });
+    check(chart, "chart",
+          [&] { return Differences(chart, chart_view) + ChartColourDifferences(chart, 23); });
     chart.Type("q");
 
     std::vector<std::string> title_view =
@@ -221,13 +220,11 @@ TEST(ScreenSweepTest, EveryScreenAtEveryWidthAndHeight) {
       // (where the prompt itself is cut, the line input writes it again
       // wrapped, as the line redraw tests check).
       std::vector<std::string> lines = TitleLines();
-      std::vector<std::string> again_view =
-          ClearedView(rows, columns, 7, [&](int row) {
+      std::vector<std::string> again_view = ClearedView(rows, columns, 7, [&](int row) {
         return row <= static_cast<int>(lines.size()) ? lines[row - 1] : std::string();
       });
       if (columns > static_cast<int>(lines.back().size())) {
-        check(dialogue, "title after the table",
-              [&] { return Differences(dialogue, again_view); });
+        check(dialogue, "title after the table", [&] { return Differences(dialogue, again_view); });
       }
     }
     dialogue.Type("\r");

@@ -513,6 +513,7 @@ ScreenCell PtyTerminal::At(int row, int column) const {
   cell.foreground = PcColour(raw.fg, true);
   cell.background = PcColour(raw.bg, false);
   cell.blink = raw.attrs.blink != 0;
+  cell.default_colours = VTERM_COLOR_IS_DEFAULT_FG(&raw.fg) && VTERM_COLOR_IS_DEFAULT_BG(&raw.bg);
   return cell;
 }
 
