@@ -359,7 +359,11 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   std::string out;
   bool entered = false;
   bool after_tab = false;
+  // A burst of refused keys (a paste, a key held down) rings once: the bell
+  // rings again only for a key typed after the burst has been taken.
+  bool refusing = false;
   for (;;) {
+    if (refusing && !keyboard_.KeyWaiting()) refusing = false;
     TerminalKeyboard::Wait wait = keyboard_.WaitForKeyOrChange();
     if (wait == TerminalKeyboard::Wait::kEnded) break;
     if (wait == TerminalKeyboard::Wait::kChanged) {
@@ -392,7 +396,8 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
     LineEditor::Outcome outcome = editor.Press(key, keyboard_.last_key_bytes());
     entered = outcome == LineEditor::Outcome::kDone;
     if (entered || outcome == LineEditor::Outcome::kEnded) break;
-    if (outcome == LineEditor::Outcome::kRefused) out += '\a';
+    if (outcome == LineEditor::Outcome::kRefused && !refusing) out += '\a';
+    refusing = outcome == LineEditor::Outcome::kRefused;
     AppendLineChange(out, shown, shown_cursor, editor.text(), editor.cursor(), geometry);
     shown = editor.text();
     shown_cursor = editor.cursor();
