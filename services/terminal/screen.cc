@@ -231,6 +231,23 @@ void Screen::RedrawPage() {
   Send(out);
 }
 
+std::string Screen::ErasingBytes(int row, int column, int length, int end_row) {
+  if (plain_ || !Open() || length <= 0 || column < 1) return {};
+  std::string reveal;
+  std::optional<int> shown = cursor_.ShownRow(row, reveal);
+  std::optional<int> end = cursor_.ShownRow(end_row, reveal);
+  // The prompt's row is in view: it was just drawn.
+  Send(reveal);
+  std::string out = escapes::kNormalColours;
+  int blanks = std::min(length, std::min(kCellColumns, columns_) - column + 1);
+  if (shown && blanks > 0) {
+    out += escapes::kCsi + std::to_string(*shown) + ";" + std::to_string(column) + "H";
+    out += std::string(static_cast<std::size_t>(blanks), ' ');
+  }
+  if (end) out += escapes::kCsi + std::to_string(*end) + ";1H";
+  return out;
+}
+
 void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {
   if (page_.active()) page_.Put(first_cell, bytes, attribute);
   if (!Open() || plain_) return;

@@ -93,6 +93,10 @@ class Screen {
   // the page is drawn again by the rule for short terminals.
   void RedrawPage();
 
+  // The bytes that blank `length` cells from logical `row`, `column` in the
+  // normal colour and put the cursor at the start of `end_row`, for a way
+  // out that runs no program code; empty where nothing can be drawn.
+  std::string ErasingBytes(int row, int column, int length, int end_row);
   // Raw bytes to the terminal; dropped without a screen.
   void Send(std::string_view bytes);
   // Where the terminal's cursor stands, for output shown there.

@@ -63,6 +63,9 @@ class TerminalConsole : public Console {
   void ShowProgress(int percent) override;
   std::string LineHostBytes() const override { return line_bytes_; }
   void ExpectKeys() override;
+  void EraseOnSignal(int row, int column, int length, int end_row) override {
+    terminal_guard::SetEndingBytes(screen_.ErasingBytes(row, column, length, end_row));
+  }
   // Tab at the line: types the part the choices share, or lists them.
   void Complete(LineEditor& editor, bool again, const LineGeometry& geometry, Text& shown,
                 std::size_t& shown_cursor, std::string& out);

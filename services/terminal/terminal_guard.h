@@ -14,6 +14,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <string_view>
+
 #include "services/terminal/terminal_only.h"
 
 namespace morvenix::terminal_guard {
@@ -32,6 +34,9 @@ bool ProgramModeApplied();
 
 // The tty to which the cursor and colour are restored; -1 for none.
 void SetScreen(int fd);
+// Bytes written to the screen first when a signal ends the process (not when
+// it stops); at most 255 of them are kept. Empty for none.
+void SetEndingBytes(std::string_view bytes);
 // Whether the program has hidden the cursor (shown again on every way out,
 // hidden again after a suspend).
 void SetCursorHidden(bool hidden);
