@@ -64,7 +64,8 @@ void ScreenPage::Print(std::string_view bytes) {
     } else if (c == '\n') {
       LineFeed();
     } else if (c != '\a') {
-      cells_[static_cast<std::size_t>(Index(row_, column_))] = {static_cast<unsigned char>(c), 7};
+      cells_[static_cast<std::size_t>(Index(row_, column_))] = {static_cast<unsigned char>(c), 7,
+                                                                true, true};
       Wrote(row_);
       if (++column_ > kColumns) {
         column_ = 1;
@@ -80,7 +81,8 @@ std::string ScreenPage::TakeUnshownRows(bool utf8) {
   int last = std::max(lowest_, column_ > 1 ? row_ : 0);
   for (int row = shown_ + 1; row <= last; ++row) {
     int end = kColumns;
-    while (end > 0 && At(row, end).byte == ' ') --end;
+    // A blank that was printed is the text's own (a title's last blank).
+    while (end > 0 && At(row, end).byte == ' ' && !At(row, end).printed) --end;
     bool prompt = row == last && row == row_ && column_ > 1;
     if (prompt) end = std::max(end, column_ - 1);
     for (int column = 1; column <= end; ++column) AppendGlyph(out, At(row, column).byte, utf8);

@@ -144,11 +144,13 @@ TEST(PlainTerminalTest, ScreensWaitedOnArePrintedBeforeTheWait) {
     std::string typed;   // to reach the screen
     const char* prompt;  // shown before the wait
     const char* row;     // another row of the screen
+    std::string line;    // a line as printed, its last blank before its CR
     std::string keys;    // to end the program
   } cases[] = {
-      {"chart", COLORS_BINARY, "", "Press any key", "Black", "x"},
+      {"chart", COLORS_BINARY, "", "Press any key", "Black",
+       std::string(9, ' ') + "Press any key to end, or Shift-PrtSc to create a print out. \r", "x"},
       {"table", PEX_BINARY, "/t\r", " Press <SpaceBar> ", " Ascii TO Graphics Conversion Table ",
-       " \r"},
+       "\n" + std::string(22, ' ') + " Ascii TO Graphics Conversion Table \r", " \r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +164,7 @@ TEST(PlainTerminalTest, ScreensWaitedOnArePrintedBeforeTheWait) {
     term.Type(c.keys);
     ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
     EXPECT_EQ(Count(term.ScreenText(), c.prompt), 1) << term.ScreenText();
+    EXPECT_NE(term.SentBytes().find(c.line), std::string::npos) << term.SentBytes();
     EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
   }
 }
