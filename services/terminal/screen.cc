@@ -193,7 +193,12 @@ void Screen::EndPage() {
   page_.End();
 }
 
-void Screen::RedrawPage() {
+void Screen::RedrawPage(bool continued) {
+  if (plain_ && continued && page_.active()) {
+    page_.ShowAgain();
+    ShowPage();
+    return;
+  }
   if (plain_ || !page_.active() || !Open()) return;
   // As after the clearing: the rows come back by the same rule, the view
   // following them on a short terminal.

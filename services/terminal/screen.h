@@ -89,9 +89,11 @@ class Screen {
   void ShowPage();
   // Before a line is read: ShowPage, and the page is kept no longer.
   void EndPage();
-  // After the terminal changed size while the program waits on a page:
-  // the page is drawn again by the rule for short terminals.
-  void RedrawPage();
+  // After the terminal changed size, or the program continued after a stop,
+  // while it waits on a page: the page is drawn again by the rule for short
+  // terminals; a plain terminal, which cannot draw over its lines, gets the
+  // page's rows again as text, after a stop only.
+  void RedrawPage(bool continued);
 
   // The bytes that blank `length` cells from logical `row`, `column` in the
   // normal colour and put the cursor at the start of `end_row`, for a way

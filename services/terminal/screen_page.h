@@ -62,6 +62,9 @@ class ScreenPage {
   // it is the last one, which ends where the cursor stands (so that what is
   // typed next follows its prompt). Those rows count as given out.
   std::string TakeUnshownRows(bool utf8);
+  // Every row counts as not given out yet: after a stop the page is given
+  // out again, whole, below what the shell wrote.
+  void ShowAgain() { shown_ = 0; }
 
  private:
   static int Index(int row, int column) { return (row - 1) * kColumns + (column - 1); }

@@ -223,7 +223,7 @@ bool TerminalConsole::WaitForKey() {
         bool screen = screen_.Open();
         screen_.TakeResize();
         if (screen_.page().active()) {
-          screen_.RedrawPage();
+          screen_.RedrawPage(continued);
         } else if (continued && screen && !output_.open_line().empty()) {
           std::string out = screen_.plain() ? "" : std::string("\r") + escapes::kClearToEnd;
           for (char c : output_.open_line()) {
