@@ -425,10 +425,19 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
 
 void TerminalConsole::ShowProgress(int percent) {
   // Whoever gives the answers, a person watching the terminal sees the figure.
-  if (!output_terminal_ || !screen_.Open() || screen_.plain()) return;
-  std::optional<std::string> note = progress_.Update(percent, SteadyMs());
+  if (!output_terminal_ || !screen_.Open()) return;
+  std::optional<std::string> note = progress_.Update(percent, SteadyMs(), !screen_.plain());
   if (!note) return;
   output_.Flush();
+  if (screen_.plain()) {
+    // No move back: a carriage return, and the line's text again before
+    // the figure.
+    std::string line = "\r";
+    for (char c : output_.open_line()) {
+      AppendGlyph(line, static_cast<unsigned char>(c), environment_.utf8);
+    }
+    note = line + *note;
+  }
   screen_.Send(*note);
 }
 

@@ -86,15 +86,26 @@ TEST(PexDialogueTerminalTest, TableOverwriteAndEnd) {
 // output the null device; the test ends the conversion with Ctrl-C once the
 // figure shows, and the terminal is as it was.
 TEST(PexDialogueTerminalTest, ALongConversionShowsItsProgress) {
-  for (bool piped : {false, true}) {
-    SCOPED_TRACE(piped ? "answers from a pipe" : "answers typed");
+  struct Case {
+    const char* name;
+    bool piped;
+    bool plain;  // TERM=dumb: the figure goes back by carriage returns
+  } cases[] = {
+      {"answers typed", false, false},
+      {"answers from a pipe", true, false},
+      {"answers typed on a plain terminal", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool piped = c.piped;
     TempDir dir;
     dir.Write("huge.txt", "");
     ASSERT_EQ(truncate(dir.File("huge.txt").c_str(), off_t{1} << 36), 0) << "64 GiB, sparse";
     dir.Write("answers", "huge.txt\n/dev/null\nO\n");
     PtyTerminal term;
-    term.Start(PEX_BINARY,
-               {.directory = dir.path(), .input_file = piped ? dir.File("answers") : ""});
+    term.Start(PEX_BINARY, {.environment = {c.plain ? "TERM=dumb" : "TERM=xterm-256color"},
+                            .directory = dir.path(),
+                            .input_file = piped ? dir.File("answers") : ""});
     if (!piped) {
       ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
       term.Type("huge.txt\r");
@@ -119,6 +130,9 @@ TEST(PexDialogueTerminalTest, ALongConversionShowsItsProgress) {
     EXPECT_EQ(term.ExitStatus(), 130);
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
     EXPECT_TRUE(term.CursorVisible());
+    if (c.plain) {
+      EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
+    }
   }
 }
 
