@@ -19,6 +19,7 @@
 
 #include "services/cp437.h"
 #include "services/file_names.h"
+#include "services/keys.h"
 #include "services/posix/file_descriptor.h"
 #include "services/terminal/escapes.h"
 #include "services/terminal/line_completion.h"
@@ -66,6 +67,10 @@ class TerminalConsole : public Console {
   void EraseOnSignal(int row, int column, int length, int end_row) override {
     terminal_guard::SetEndingBytes(screen_.ErasingBytes(row, column, length, end_row));
   }
+  // After "Display all N possibilities? (y or n)": y, Y or the space bar;
+  // n, N, Escape or Backspace say no, the end of input too, and any other
+  // key rings the bell.
+  bool AnsweredYes();
   // Tab at the line: types the part the choices share, or lists them.
   void Complete(LineEditor& editor, bool again, const LineGeometry& geometry, Text& shown,
                 std::size_t& shown_cursor, std::string& out);
@@ -303,6 +308,27 @@ Text TerminalConsole::ReadPipedLine() {
 
 // Tab, at the line input a request to complete the name being typed.
 constexpr int kTabKey = 9;
+// Where the terminal tells no size: the rows of a list shown without asking.
+constexpr std::size_t kTallestUnasked = 24;
+
+bool TerminalConsole::AnsweredYes() {
+  for (;;) {
+    TerminalKeyboard::Wait wait = keyboard_.WaitForKeyOrChange();
+    if (wait == TerminalKeyboard::Wait::kEnded) return false;
+    if (wait == TerminalKeyboard::Wait::kChanged) {
+      // The question stands on its own row; nothing of the line to draw.
+      terminal_guard::TakeContinue();
+      screen_.TakeResize();
+      continue;
+    }
+    int key = keyboard_.PollKey();
+    if (key == 'y' || key == 'Y' || key == ' ') return true;
+    if (key == 'n' || key == 'N' || key == keys::kEscape || key == keys::kBackspace || key == 127) {
+      return false;
+    }
+    screen_.Send("\a");
+  }
+}
 
 void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometry& geometry,
                                Text& shown, std::size_t& shown_cursor, std::string& out) {
@@ -317,20 +343,34 @@ void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometr
     }
   }
   if (step.bell) out += '\a';
-  if (step.listed.empty() || !geometry.moves) return;
-  // The choices below the line, then the prompt and the line drawn again
-  // under them, as a shell does.
+  if (step.listed.empty()) return;
+  // The choices below the line, in columns, then the prompt and the line
+  // drawn again under them, as a shell does; more than a screenful of them
+  // only when the user says so.
+  winsize size{};
+  bool sized = ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  std::vector<Text> rows = CompletionRows(step.listed, sized ? size.ws_col : geometry.width);
   AppendLineChange(out, shown, shown_cursor, shown, shown.size(), geometry);
   out += "\r\n";
-  Text list;
-  for (const Text& choice : step.listed) list += (list.empty() ? "" : "  ") + choice;
+  if (rows.size() + 1 >= (sized ? size.ws_row : kTallestUnasked)) {
+    std::string question =
+        "Display all " + std::to_string(step.listed.size()) + " possibilities? (y or n)";
+    out += question;
+    screen_.Send(out);
+    out = "\r\n";
+    if (!AnsweredYes()) rows.clear();
+  }
+  for (const Text& row : rows) {
+    for (char c : row) AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
+    out += "\r\n";
+  }
   LineGeometry from_start = geometry;
   from_start.start_column = 1;
-  AppendLineChange(out, Text(), 0, list, list.size(), from_start);
-  out += "\r\n";
   const Text& printed = open_line();
+  // A plain terminal tells no column: its prompt is the whole line printed.
   std::size_t prompt =
-      std::min(printed.size(), static_cast<std::size_t>(geometry.start_column - 1));
+      geometry.moves ? std::min(printed.size(), static_cast<std::size_t>(geometry.start_column - 1))
+                     : printed.size();
   if (!output_terminal_) prompt = 0;  // the prompt went elsewhere
   AppendLineChange(out, Text(), 0, printed.substr(printed.size() - prompt), prompt, from_start);
   shown.clear();
