@@ -269,11 +269,17 @@ void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeome
     int width = geometry.width;
     if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) width = size.ws_col;
     if (resized) {
-      // Up to the line's first row, as it was laid out before; a terminal
-      // that reflows its rows may have moved them, and then only the
-      // cursor's row is drawn over.
+      // Up to the line's first row as the terminal now lays it out: a
+      // terminal that reflows has joined or split its rows for the new
+      // width, one that does not has kept them; where the cursor now stands
+      // tells which, when the terminal can be asked.
       int offset = (std::max(1, geometry.start_column) - 1) % std::max(1, geometry.width);
-      int up = (offset + static_cast<int>(shown_cursor)) / std::max(1, geometry.width);
+      std::optional<int> column;
+      if (!keyboard_.KeyWaiting()) {
+        if (std::optional<CellPosition> place = screen_.Position()) column = place->column;
+      }
+      int up =
+          RowsUpToLineStart(offset + static_cast<int>(shown_cursor), geometry.width, width, column);
       if (up > 0) out += escapes::kCsi + std::to_string(up) + "A";
     }
     out += '\r';
