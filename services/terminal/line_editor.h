@@ -84,6 +84,9 @@ struct LineGeometry {
   int width = kScreenColumns;  // the terminal's width, where the line wraps
   bool moves = true;           // the terminal takes cursor moves and clearing
   bool utf8 = true;            // glyphs as UTF-8
+  // The prompt's characters before the line, from column 1 of the prompt's
+  // first row (more than a row's worth once a narrow terminal wrapped it).
+  int prompt_length = 0;
 };
 
 // Appends the bytes that change the terminal's echo of a line from `shown`,

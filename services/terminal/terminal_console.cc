@@ -144,8 +144,11 @@ void TerminalConsole::ExpectKeys() {
   terminal_guard::TakeMode(STDIN_FILENO, found_mode_);
   terminal_guard::Install();
   // In the background this stops the program (SIGTTOU) until it is in the
-  // foreground, as a job that needs the terminal: nothing is drawn before.
+  // foreground, as a job that needs the terminal: nothing is drawn before,
+  // so there is nothing to draw again for that continue.
+  bool background = tcgetpgrp(STDIN_FILENO) != getpgrp();
   terminal_guard::SetProgramMode(key_mode_);
+  if (background) terminal_guard::TakeContinue();
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -254,6 +257,7 @@ LineGeometry TerminalConsole::EchoGeometry() {
     // wrapping depends on it.
     if (!screen_.cursor().column()) screen_.Position();
     geometry.start_column = screen_.cursor().column().value_or(1);
+    geometry.prompt_length = geometry.start_column - 1;
     winsize size{};
     if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
       geometry.width = size.ws_col;
@@ -273,13 +277,12 @@ void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeome
       // terminal that reflows has joined or split its rows for the new
       // width, one that does not has kept them; where the cursor now stands
       // tells which, when the terminal can be asked.
-      int offset = (std::max(1, geometry.start_column) - 1) % std::max(1, geometry.width);
       std::optional<int> column;
       if (!keyboard_.KeyWaiting()) {
         if (std::optional<CellPosition> place = screen_.Position()) column = place->column;
       }
-      int up =
-          RowsUpToLineStart(offset + static_cast<int>(shown_cursor), geometry.width, width, column);
+      int up = RowsUpToLineStart(geometry.prompt_length + static_cast<int>(shown_cursor),
+                                 geometry.width, width, column);
       if (up > 0) out += escapes::kCsi + std::to_string(up) + "A";
     }
     out += '\r';
@@ -287,16 +290,17 @@ void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeome
     geometry.width = width;
   }
   // The prompt again, then the text typed so far, the cursor where it was.
-  // Where the cursor moves, the prompt is what stands before the answer on
-  // its row (a column move may have put it over earlier text, as the
-  // converter's prompt goes over " > Working").
+  // Where the cursor moves, the prompt is what was drawn before the answer
+  // from the start of its row (a column move may have put it over earlier
+  // text, as the converter's prompt goes over " > Working").
   std::string_view prompt = output_.open_line();
   if (geometry.moves) {
-    std::size_t before = static_cast<std::size_t>(std::max(0, geometry.start_column - 1));
+    std::size_t before = static_cast<std::size_t>(std::max(0, geometry.prompt_length));
     prompt = prompt.substr(prompt.size() - std::min(prompt.size(), before));
   }
   for (char c : prompt) AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
-  geometry.start_column = static_cast<int>(prompt.size()) % std::max(1, geometry.width) + 1;
+  geometry.prompt_length = static_cast<int>(prompt.size());
+  geometry.start_column = geometry.prompt_length % std::max(1, geometry.width) + 1;
   AppendLineChange(out, Text(), 0, text, geometry.moves ? cursor : text.size(), geometry);
   screen_.Send(out);
   screen_.ForgetPosition();
@@ -375,7 +379,7 @@ void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometr
   const Text& printed = open_line();
   // A plain terminal tells no column: its prompt is the whole line printed.
   std::size_t prompt =
-      geometry.moves ? std::min(printed.size(), static_cast<std::size_t>(geometry.start_column - 1))
+      geometry.moves ? std::min(printed.size(), static_cast<std::size_t>(geometry.prompt_length))
                      : printed.size();
   if (!output_terminal_) prompt = 0;  // the prompt went elsewhere
   AppendLineChange(out, Text(), 0, printed.substr(printed.size() - prompt), prompt, from_start);
