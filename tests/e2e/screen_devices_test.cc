@@ -117,7 +117,9 @@ TEST(BackgroundStopTest, DrawsNothingUntilInTheForeground) {
     EXPECT_EQ(term.SentBytes(), "") << run.name;
 
     term.Foreground();
-    ASSERT_TRUE(term.WaitForScreenText(run.shown)) << run.name << "\n" << term.ScreenText();
+    ASSERT_TRUE(term.WaitForScreenText(run.shown))
+        << run.name << ", status " << term.ExitStatus() << "\n"
+        << term.ScreenText();
     term.Type(run.ends);
     ASSERT_TRUE(term.WaitForExit()) << run.name << "\n" << term.ScreenText();
     EXPECT_EQ(term.ExitStatus(), 0) << run.name;

@@ -474,15 +474,18 @@ bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,
 }
 
 bool PtyTerminal::WaitForText(int row, std::string_view utf8, std::chrono::milliseconds timeout) {
-  auto shown = [&] { return RowText(row).find(utf8) != std::string::npos; };
-  WaitUntil([&] { return shown() || exited_; }, timeout);
-  return shown();
+  // What the wait saw: a screen drawn again may lose the text for a moment.
+  bool seen = false;
+  WaitUntil([&] { return (seen = RowText(row).find(utf8) != std::string::npos) || exited_; },
+            timeout);
+  return seen;
 }
 
 bool PtyTerminal::WaitForScreenText(std::string_view utf8, std::chrono::milliseconds timeout) {
-  auto shown = [&] { return ScreenText().find(utf8) != std::string::npos; };
-  WaitUntil([&] { return shown() || exited_; }, timeout);
-  return shown();
+  bool seen = false;
+  WaitUntil([&] { return (seen = ScreenText().find(utf8) != std::string::npos) || exited_; },
+            timeout);
+  return seen;
 }
 
 bool PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
