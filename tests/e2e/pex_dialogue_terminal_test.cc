@@ -80,6 +80,30 @@ TEST(PexDialogueTerminalTest, TableOverwriteAndEnd) {
   EXPECT_EQ(term.UnreadInput(), "");
 }
 
+// After the table the cleared screen cuts its rows at a narrow terminal's
+// width, the prompt's too: before the answer is typed the prompt is written
+// again, wrapped as the terminal wraps it, and the answer follows it.
+TEST(PexDialogueTerminalTest, APromptCutOnANarrowScreenIsWrittenAgainWrapped) {
+  TempDir dir;
+  dir.Write("in.txt", "\xc4\r\n");
+  PtyTerminal term(12, 20);
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" /T]: ")) << term.ScreenText();
+  term.Type("/t\r");
+  // The table's prompt, from column 33, is past the width: cut whole.
+  ASSERT_TRUE(term.WaitForScreenText("   1  TO  31 ")) << term.ScreenText();
+  term.Type(" ");
+  ASSERT_TRUE(term.WaitForText(8, " /T]: ")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(7), " File to Convert [or");
+  term.Type("in.txt");
+  ASSERT_TRUE(term.WaitForText(8, " /T]: in.txt")) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 8);
+  EXPECT_EQ(term.CursorColumn(), 13);
+  term.Type("\r\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0);
+}
+
 // A long conversion shows how much of its input it has read after
 // " > Working", on the same row, whether the answers are typed or come from
 // a pipe. The input is a large sparse file, which costs no disk, and the
