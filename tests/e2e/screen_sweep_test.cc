@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/chart/colors_expected.h"
@@ -168,13 +170,8 @@ std::string Named(Size size) {
   return std::to_string(size.columns) + "x" + std::to_string(size.rows);
 }
 
-TEST(ScreenSweepTest, EveryScreenAtEveryWidthAndHeight) {
-  std::vector<Size> sizes;
-  for (int rows : {5, 12, 24, 25, 43}) {
-    for (int columns = 20; columns <= 132; ++columns) sizes.push_back({rows, columns});
-  }
-  int failures = 0;
-  // The first sizes that fail tell the fault; the rest would only repeat it.
+// Every screen at one size; each failure counted in `failures`.
+void SweepSize(Size size, std::atomic<int>& failures) {
   auto check = [&](PtyTerminal& term, const std::string& what,
                    const std::function<std::string()> differences) {
     if (term.WaitUntil([&] { return differences().empty(); }, kDrawn)) return true;
@@ -183,56 +180,72 @@ TEST(ScreenSweepTest, EveryScreenAtEveryWidthAndHeight) {
     ++failures;
     return false;
   };
-  for (Size size : sizes) {
-    if (failures >= 3) break;
-    const int rows = size.rows, columns = size.columns;
-    TempDir dir;
-    PtyTerminal help(rows, columns), chart(rows, columns), dialogue(rows, columns);
-    help.Start(VOR_BINARY);
-    chart.Start(COLORS_BINARY);
-    dialogue.Start(PEX_BINARY, {.directory = dir.path()});
+  const int rows = size.rows, columns = size.columns;
+  TempDir dir;
+  PtyTerminal help(rows, columns), chart(rows, columns), dialogue(rows, columns);
+  help.Start(VOR_BINARY);
+  chart.Start(COLORS_BINARY);
+  dialogue.Start(PEX_BINARY, {.directory = dir.path()});
 
-    for (int page = 1; page <= 4; ++page) {
-      std::vector<std::string> view =
-          ClearedView(rows, columns, 25, [page](int row) { return ExpectedHelpRow(page, row); });
-      if (!check(help, "help page " + std::to_string(page),
-                 [&] { return Differences(help, view); })) {
-        break;
-      }
-      help.Type(" ");
+  for (int page = 1; page <= 4; ++page) {
+    std::vector<std::string> view =
+        ClearedView(rows, columns, 25, [page](int row) { return ExpectedHelpRow(page, row); });
+    if (!check(help, "help page " + std::to_string(page),
+               [&] { return Differences(help, view); })) {
+      break;
     }
-    help.Press(Key::kEscape);
+    help.Type(" ");
+  }
+  help.Press(Key::kEscape);
 
-    std::vector<std::string> chart_view =
-        ClearedView(rows, columns, 23, [](int row) { return chart::ChartRow(row, true); });
-    check(chart, "chart",
-          [&] { return Differences(chart, chart_view) + ChartColourDifferences(chart, 23); });
-    chart.Type("q");
+  std::vector<std::string> chart_view =
+      ClearedView(rows, columns, 23, [](int row) { return chart::ChartRow(row, true); });
+  check(chart, "chart",
+        [&] { return Differences(chart, chart_view) + ChartColourDifferences(chart, 23); });
+  chart.Type("q");
 
-    std::vector<std::string> title_view =
-        PrintedView(rows, columns, Wrapped(TitleLines(), columns));
-    if (check(dialogue, "dialogue", [&] { return Differences(dialogue, title_view); })) {
-      dialogue.Type("/t\r");
-      std::vector<std::string> table_view = ClearedView(rows, columns, 20, TableRow);
-      check(dialogue, "table", [&] { return Differences(dialogue, table_view); });
-      dialogue.Type(" ");
-      // After the table the title comes back on the cleared screen, cut
-      // (where the prompt itself is cut, the line input writes it again
-      // wrapped, as the line redraw tests check).
-      std::vector<std::string> lines = TitleLines();
-      std::vector<std::string> again_view = ClearedView(rows, columns, 7, [&](int row) {
-        return row <= static_cast<int>(lines.size()) ? lines[row - 1] : std::string();
-      });
-      if (columns > static_cast<int>(lines.back().size())) {
-        check(dialogue, "title after the table", [&] { return Differences(dialogue, again_view); });
-      }
-    }
-    dialogue.Type("\r");
-
-    for (PtyTerminal* term : {&help, &chart, &dialogue}) {
-      EXPECT_TRUE(term->WaitForExit()) << Named(size) << "\n" << term->ScreenText();
+  std::vector<std::string> title_view = PrintedView(rows, columns, Wrapped(TitleLines(), columns));
+  if (check(dialogue, "dialogue", [&] { return Differences(dialogue, title_view); })) {
+    dialogue.Type("/t\r");
+    std::vector<std::string> table_view = ClearedView(rows, columns, 20, TableRow);
+    check(dialogue, "table", [&] { return Differences(dialogue, table_view); });
+    dialogue.Type(" ");
+    // After the table the title comes back on the cleared screen, cut
+    // (where the prompt itself is cut, the line input writes it again
+    // wrapped, as the line redraw tests check).
+    std::vector<std::string> lines = TitleLines();
+    std::vector<std::string> again_view = ClearedView(rows, columns, 7, [&](int row) {
+      return row <= static_cast<int>(lines.size()) ? lines[row - 1] : std::string();
+    });
+    if (columns > static_cast<int>(lines.back().size())) {
+      check(dialogue, "title after the table", [&] { return Differences(dialogue, again_view); });
     }
   }
+  dialogue.Type("\r");
+
+  for (PtyTerminal* term : {&help, &chart, &dialogue}) {
+    EXPECT_TRUE(term->WaitForExit()) << Named(size) << "\n" << term->ScreenText();
+  }
+}
+
+TEST(ScreenSweepTest, EveryScreenAtEveryWidthAndHeight) {
+  std::vector<Size> sizes;
+  for (int rows : {5, 12, 24, 25, 43}) {
+    for (int columns = 20; columns <= 132; ++columns) sizes.push_back({rows, columns});
+  }
+  // A few sizes at a time, each on terminals of its own; the first sizes
+  // that fail tell the fault, and the rest would only repeat it.
+  std::atomic<int> failures = 0;
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::thread> workers;
+  for (int worker = 0; worker < 4; ++worker) {
+    workers.emplace_back([&] {
+      for (std::size_t at = next++; at < sizes.size() && failures < 3; at = next++) {
+        SweepSize(sizes[at], failures);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
 }
 
 }  // namespace
