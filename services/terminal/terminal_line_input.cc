@@ -52,7 +52,7 @@ LineGeometry TerminalLineInput::EchoGeometry() {
 }
 
 void TerminalLineInput::RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
-                                 std::size_t shown_cursor, bool resized) {
+                                   std::size_t shown_cursor, bool resized) {
   std::string out;
   if (geometry.moves) {
     winsize size{};
@@ -160,8 +160,8 @@ void TerminalLineInput::Complete(const Console::LineCompletion& completion, cons
 }
 
 LineEditor::Answer TerminalLineInput::Read(std::size_t limit,
-                                             const Console::LineCompletion& completion,
-                                             const Text& printed) {
+                                           const Console::LineCompletion& completion,
+                                           const Text& printed) {
   // The keys, typed ahead or not, are edited in the keyboard's mode and
   // echoed here, so that no key's sequence ever enters the line.
   bool screen = screen_.Open();

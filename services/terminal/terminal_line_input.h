@@ -51,9 +51,9 @@ class TerminalLineInput {
   // key rings the bell.
   bool AnsweredYes();
   // Tab at the line: types the part the choices share, or lists them.
-  void Complete(const Console::LineCompletion& completion, const Text& printed,
-                LineEditor& editor, bool again, const LineGeometry& geometry, Text& shown,
-                std::size_t& shown_cursor, std::string& out);
+  void Complete(const Console::LineCompletion& completion, const Text& printed, LineEditor& editor,
+                bool again, const LineGeometry& geometry, Text& shown, std::size_t& shown_cursor,
+                std::string& out);
 
   const TerminalEnvironment& environment_;
   TerminalKeyboard& keyboard_;
