@@ -38,6 +38,8 @@ void ShowChartBanner(Console& console, std::string_view name, std::string_view v
 
 void Colors(Context& context) {
   Console& console = context.console;
+  // The chart ends at a key: one typed while it is drawn is its own.
+  console.ExpectKeys();
   Text number_field = Spaces(5);
   int colour = console.MonochromeDisplay() ? 0 : 1;
   std::array<Text, 9> names;

@@ -63,6 +63,8 @@ class Dialogue {
         rule_line_(Text(SpaceChar) + Repeat(78, 196)) {}
 
   [[noreturn]] void Run() {
+    // The answers are typed keys, from the first one on.
+    console_.ExpectKeys();
     // Tab at either prompt completes a file name, on a terminal.
     console_.SetLineCompletion(
         [&files = files_](const std::string& typed) { return CompleteFileName(files, typed); });

@@ -101,6 +101,20 @@ class Console {
 
   // --- Keyboard ---
 
+  // While a prompt waits: should a signal end the run (Ctrl-C), `length`
+  // cells from `row`, `column` are blanked first and the cursor is left at
+  // the start of `end_row`, as the program's own way out from the prompt
+  // leaves the screen, so that no prompt stays behind. A length of 0
+  // withdraws it.
+  virtual void EraseOnSignal(int row, int column, int length, int end_row) {
+    static_cast<void>(row), static_cast<void>(column), static_cast<void>(length),
+        static_cast<void>(end_row);
+  }
+  // The run is going to read keys: from now on the keyboard holds what is
+  // typed for the program, unechoed, until the run ends. A run that never
+  // calls it, nor reads a key, leaves the keyboard as it found it. Reading a
+  // key says it too, at the latest.
+  virtual void ExpectKeys() {}
   // 0 when no key is waiting (never waits); else a character code 1 to 255 or
   // minus a scan code (keys.h). Nothing is echoed.
   virtual int PollKey() = 0;

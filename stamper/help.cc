@@ -44,9 +44,13 @@ void ShowBanner(Stamper& stamper) {
 
 void PagePrompt(Stamper& stamper, Text& key) {
   Console& console = stamper.context.console;
+  // Ctrl-C leaves the page as Escape does, from the moment the prompt shows.
+  console.EraseOnSignal(help::kPromptRow, One, static_cast<int>(help::kPagePrompt.size()),
+                        help::kEndRow);
   console.PutText(help::kPagePrompt, help::kPromptRow, One, help::kPromptColour);
   // Closed input can never give a key: leave the pages as Escape would.
   InpCap(console, Text(SpaceChar) + Text(EscChar), key, EscChar);
+  console.EraseOnSignal(0, 0, 0, 0);
   console.Locate(help::kPromptRow, One);
   console.PrintText(Spaces(static_cast<Integer>(help::kPagePrompt.size())));
   console.Locate(help::kEndRow, One);
@@ -54,6 +58,8 @@ void PagePrompt(Stamper& stamper, Text& key) {
 
 void ShowHelp(Stamper& stamper) {
   Console& console = stamper.context.console;
+  // The pages wait for keys: those typed from now on are the pages'.
+  console.ExpectKeys();
   for (int page = One; page <= help::kPageCount; ++page) {
     ShowBanner(stamper);
     ShowSteps(console, help::PageSteps(page));

@@ -13,17 +13,21 @@ namespace morvenix {
 
 void Vor(Context& context) {
   Stamper stamper(context);
+  stamper.tail = context.CommandTail();
+  const Command command = CommandOf(stamper.tail);
+  // The help pages wait for keys, and take them from the start; no other
+  // command reads one.
+  if (command == Command::kHelp) context.console.ExpectKeys();
   // The common constants are true constants (library/constants.h): they hold
   // their values before this line already.
   context.console.HideCursor();
   SetIdentityTexts(stamper);
   CheckProgramVersion(stamper.ProgramVersion);
   stamper.snapshot = TakeSnapshot(context.clock.ReadClock());
-  stamper.tail = context.CommandTail();
 
   // ShowHelp and CheckClock end the run themselves ([[noreturn]]), so their
   // cases need no break; every other command ends below.
-  switch (CommandOf(stamper.tail)) {
+  switch (command) {
     case Command::kHelp:
       ShowHelp(stamper);
     case Command::kClock:

@@ -53,4 +53,27 @@ CompletionStep CompleteLine(const std::string& typed, const std::vector<std::str
   return step;
 }
 
+std::vector<Text> CompletionRows(const std::vector<Text>& choices, int width) {
+  std::vector<Text> rows;
+  if (choices.empty()) return rows;
+  std::size_t longest = 0;
+  for (const Text& choice : choices) longest = std::max(longest, choice.size());
+  const std::size_t column_width = longest + 2;
+  // The last column needs no blanks after it.
+  const std::size_t columns =
+      std::max<std::size_t>(1, (static_cast<std::size_t>(std::max(width, 1)) + 2) / column_width);
+  const std::size_t count = (choices.size() + columns - 1) / columns;
+  for (std::size_t row = 0; row < count; ++row) {
+    Text line;
+    for (std::size_t column = 0; column < columns; ++column) {
+      std::size_t at = column * count + row;
+      if (at >= choices.size()) break;
+      if (!line.empty()) line.resize(column * column_width, ' ');
+      line += choices[at];
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
 }  // namespace morvenix

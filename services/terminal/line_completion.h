@@ -32,6 +32,12 @@ struct CompletionStep {
 CompletionStep CompleteLine(const std::string& typed, const std::vector<std::string>& choices,
                             bool again);
 
+// The choices as a shell lists them on a terminal `width` columns wide: in
+// columns, each as wide as the longest choice and two blanks, as many as fit
+// (at least one), filled down first; no trailing blanks. A choice wider than
+// the terminal stands alone on its row; none is ever split between rows.
+std::vector<Text> CompletionRows(const std::vector<Text>& choices, int width);
+
 }  // namespace morvenix
 
 #endif  // MORVENIX_SERVICES_TERMINAL_LINE_COMPLETION_H_

@@ -123,6 +123,17 @@ void LineEditor::Recall(std::size_t entry) {
   cursor_ = line_.text.size();
 }
 
+int RowsUpToLineStart(int position, int old_width, int new_width, std::optional<int> column) {
+  old_width = std::max(1, old_width);
+  new_width = std::max(1, new_width);
+  position = std::max(0, position);
+  int reflowed = position % new_width + 1;
+  // Without reflow a narrower terminal holds the cursor at its last column.
+  int kept = std::min(position % old_width + 1, new_width);
+  if (column && *column == kept && *column != reflowed) return position / old_width;
+  return position / new_width;
+}
+
 void AppendLineChange(std::string& out, const Text& shown, std::size_t shown_cursor,
                       const Text& text, std::size_t cursor, const LineGeometry& geometry) {
   std::size_t same = static_cast<std::size_t>(

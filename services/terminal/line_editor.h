@@ -10,6 +10,7 @@
 #define MORVENIX_SERVICES_TERMINAL_LINE_EDITOR_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,9 @@ struct LineGeometry {
   int width = kScreenColumns;  // the terminal's width, where the line wraps
   bool moves = true;           // the terminal takes cursor moves and clearing
   bool utf8 = true;            // glyphs as UTF-8
+  // The prompt's characters before the line, from column 1 of the prompt's
+  // first row (more than a row's worth once a narrow terminal wrapped it).
+  int prompt_length = 0;
 };
 
 // Appends the bytes that change the terminal's echo of a line from `shown`,
@@ -91,6 +95,15 @@ struct LineGeometry {
 // only the part from the first change on is written again; without `moves`
 // characters are taken back with backspace, blank, backspace (both cursors
 // must then be at their line's end). Every character shows as its glyph.
+// After the terminal's width changed from `old_width` to `new_width`: how
+// many rows above the cursor's the line's first row now is, the cursor having
+// stood `position` characters into the line (counted from column 1 of that
+// row). A terminal that reflows its rows, as most do, keeps the line whole
+// and lays it out for the new width; one that does not keeps each row where
+// it was. `column`, where the terminal reported its cursor after the change,
+// tells them apart; without it the line counts as laid out anew.
+int RowsUpToLineStart(int position, int old_width, int new_width, std::optional<int> column);
+
 void AppendLineChange(std::string& out, const Text& shown, std::size_t shown_cursor,
                       const Text& text, std::size_t cursor, const LineGeometry& geometry);
 

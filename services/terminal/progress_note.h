@@ -23,9 +23,11 @@ class ProgressNote {
   // The work begins at `now_ms` (any steady clock in milliseconds).
   void Start(std::int64_t now_ms);
   // The bytes that show `percent` (clamped to 0 to 100) at `now_ms`: "  42%"
-  // and a move back over it; nothing when it is too early, too soon after the
-  // last note, or when the figure has not changed.
-  std::optional<std::string> Update(int percent, std::int64_t now_ms);
+  // and, with `move_back`, a move back over it (a terminal that takes no
+  // moves goes back by a carriage return of the caller's); nothing when it is
+  // too early, too soon after the last note, or when the figure has not
+  // changed.
+  std::optional<std::string> Update(int percent, std::int64_t now_ms, bool move_back = true);
 
  private:
   std::optional<std::int64_t> started_ms_;

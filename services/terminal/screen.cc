@@ -193,7 +193,12 @@ void Screen::EndPage() {
   page_.End();
 }
 
-void Screen::RedrawPage() {
+void Screen::RedrawPage(bool continued) {
+  if (plain_ && continued && page_.active()) {
+    page_.ShowAgain();
+    ShowPage();
+    return;
+  }
   if (plain_ || !page_.active() || !Open()) return;
   // As after the clearing: the rows come back by the same rule, the view
   // following them on a short terminal.
@@ -204,22 +209,48 @@ void Screen::RedrawPage() {
   for (int row = 1; row <= page_.lowest_row(); ++row) {
     int column = 1;
     while (column <= ScreenPage::kColumns) {
-      std::uint8_t attribute = page_.At(row, column).attribute;
+      const ScreenPage::Cell& start = page_.At(row, column);
       std::string run;
       int first = column;
-      while (column <= ScreenPage::kColumns && page_.At(row, column).attribute == attribute) {
+      while (column <= ScreenPage::kColumns && page_.At(row, column).normal == start.normal &&
+             (start.normal || page_.At(row, column).attribute == start.attribute)) {
         run += static_cast<char>(page_.At(row, column).byte);
         ++column;
       }
-      // Blanks in the normal colour are what the clearing left.
-      if (attribute == 7 && run.find_first_not_of(' ') == std::string::npos) continue;
-      DrawCells((row - 1) * ScreenPage::kColumns + first - 1, run, attribute);
+      if (!start.normal) {
+        DrawCells((row - 1) * ScreenPage::kColumns + first - 1, run, start.attribute);
+        continue;
+      }
+      // Printed text comes back as it was printed, in the terminal's own
+      // colours; blanks are what the clearing left.
+      if (run.find_first_not_of(' ') == std::string::npos) continue;
+      out.clear();
+      cursor_.MoveTo(row, first, out);
+      cursor_.Print(run, style_, out);
+      Send(out);
     }
   }
   out.clear();
   cursor_.MoveTo(page_.cursor_row(), page_.cursor_column(), out);
   if (cursor_hidden_) out += escapes::kHideCursor;
   Send(out);
+}
+
+std::string Screen::ErasingBytes(int row, int column, int length, int end_row) {
+  if (plain_ || !Open() || length <= 0 || column < 1) return {};
+  std::string reveal;
+  std::optional<int> shown = cursor_.ShownRow(row, reveal);
+  std::optional<int> end = cursor_.ShownRow(end_row, reveal);
+  // The prompt's row is in view: it was just drawn.
+  Send(reveal);
+  std::string out = escapes::kNormalColours;
+  int blanks = std::min(length, std::min(kCellColumns, columns_) - column + 1);
+  if (shown && blanks > 0) {
+    out += escapes::kCsi + std::to_string(*shown) + ";" + std::to_string(column) + "H";
+    out += std::string(static_cast<std::size_t>(blanks), ' ');
+  }
+  if (end) out += escapes::kCsi + std::to_string(*end) + ";1H";
+  return out;
 }
 
 void Screen::WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) {

@@ -89,10 +89,16 @@ class Screen {
   void ShowPage();
   // Before a line is read: ShowPage, and the page is kept no longer.
   void EndPage();
-  // After the terminal changed size while the program waits on a page:
-  // the page is drawn again by the rule for short terminals.
-  void RedrawPage();
+  // After the terminal changed size, or the program continued after a stop,
+  // while it waits on a page: the page is drawn again by the rule for short
+  // terminals; a plain terminal, which cannot draw over its lines, gets the
+  // page's rows again as text, after a stop only.
+  void RedrawPage(bool continued);
 
+  // The bytes that blank `length` cells from logical `row`, `column` in the
+  // normal colour and put the cursor at the start of `end_row`, for a way
+  // out that runs no program code; empty where nothing can be drawn.
+  std::string ErasingBytes(int row, int column, int length, int end_row);
   // Raw bytes to the terminal; dropped without a screen.
   void Send(std::string_view bytes);
   // Where the terminal's cursor stands, for output shown there.

@@ -23,7 +23,8 @@ void ScreenPage::Put(int first_cell, std::string_view bytes, std::uint8_t attrib
     int cell = first_cell + static_cast<int>(i);
     if (cell < 0) continue;
     if (cell >= kRows * kColumns) break;
-    cells_[static_cast<std::size_t>(cell)] = {static_cast<unsigned char>(bytes[i]), attribute};
+    cells_[static_cast<std::size_t>(cell)] = {static_cast<unsigned char>(bytes[i]), attribute,
+                                              false};
     Wrote(cell / kColumns + 1);
   }
 }
@@ -34,7 +35,7 @@ void ScreenPage::PutOnCursorRow(int column, std::string_view bytes, std::uint8_t
     if (at < 1) continue;
     if (at > kColumns) break;
     cells_[static_cast<std::size_t>(Index(row_, at))] = {static_cast<unsigned char>(bytes[i]),
-                                                         attribute};
+                                                         attribute, false};
     Wrote(row_);
   }
 }
@@ -63,7 +64,8 @@ void ScreenPage::Print(std::string_view bytes) {
     } else if (c == '\n') {
       LineFeed();
     } else if (c != '\a') {
-      cells_[static_cast<std::size_t>(Index(row_, column_))] = {static_cast<unsigned char>(c), 7};
+      cells_[static_cast<std::size_t>(Index(row_, column_))] = {static_cast<unsigned char>(c), 7,
+                                                                true, true};
       Wrote(row_);
       if (++column_ > kColumns) {
         column_ = 1;
@@ -79,7 +81,8 @@ std::string ScreenPage::TakeUnshownRows(bool utf8) {
   int last = std::max(lowest_, column_ > 1 ? row_ : 0);
   for (int row = shown_ + 1; row <= last; ++row) {
     int end = kColumns;
-    while (end > 0 && At(row, end).byte == ' ') --end;
+    // A blank that was printed is the text's own (a title's last blank).
+    while (end > 0 && At(row, end).byte == ' ' && !At(row, end).printed) --end;
     bool prompt = row == last && row == row_ && column_ > 1;
     if (prompt) end = std::max(end, column_ - 1);
     for (int column = 1; column <= end; ++column) AppendGlyph(out, At(row, column).byte, utf8);

@@ -25,6 +25,11 @@ class ScreenPage {
   struct Cell {
     unsigned char byte = ' ';
     std::uint8_t attribute = 7;
+    // Cleared or printed, rather than painted: shown in the terminal's own
+    // colours, not in an attribute.
+    bool normal = true;
+    // Printed, blank or not: kept when the row is given out as text.
+    bool printed = false;
   };
 
   // A cleared screen: every cell blank, the cursor home, nothing shown yet.
@@ -52,10 +57,14 @@ class ScreenPage {
   int lowest_row() const { return lowest_; }
 
   // The rows written since the clearing that have not been given out yet, as
-  // text lines of glyphs, each ended by CR LF but the cursor's own row when
+  // text lines of glyphs (without the blanks after a row's last cell that was
+  // printed or painted other than blank), each ended by CR LF but the cursor's own row when
   // it is the last one, which ends where the cursor stands (so that what is
   // typed next follows its prompt). Those rows count as given out.
   std::string TakeUnshownRows(bool utf8);
+  // Every row counts as not given out yet: after a stop the page is given
+  // out again, whole, below what the shell wrote.
+  void ShowAgain() { shown_ = 0; }
 
  private:
   static int Index(int row, int column) { return (row - 1) * kColumns + (column - 1); }

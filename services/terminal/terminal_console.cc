@@ -5,30 +5,26 @@
 #include "services/terminal/terminal_console.h"
 
 #include <errno.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "services/cp437.h"
 #include "services/file_names.h"
 #include "services/posix/file_descriptor.h"
 #include "services/terminal/escapes.h"
-#include "services/terminal/line_completion.h"
-#include "services/terminal/line_editor.h"
 #include "services/terminal/progress_note.h"
 #include "services/terminal/screen.h"
 #include "services/terminal/standard_output.h"
 #include "services/terminal/terminal_guard.h"
 #include "services/terminal/terminal_info.h"
 #include "services/terminal/terminal_keyboard.h"
+#include "services/terminal/terminal_line_input.h"
 
 namespace morvenix {
 namespace {
@@ -62,9 +58,10 @@ class TerminalConsole : public Console {
   void StartProgress() override { progress_.Start(SteadyMs()); }
   void ShowProgress(int percent) override;
   std::string LineHostBytes() const override { return line_bytes_; }
-  // Tab at the line: types the part the choices share, or lists them.
-  void Complete(LineEditor& editor, bool again, const LineGeometry& geometry, Text& shown,
-                std::size_t& shown_cursor, std::string& out);
+  void ExpectKeys() override;
+  void EraseOnSignal(int row, int column, int length, int end_row) override {
+    terminal_guard::SetEndingBytes(screen_.ErasingBytes(row, column, length, end_row));
+  }
 
  protected:
   void WriteCells(int first_cell, std::string_view bytes, std::uint8_t attribute) override {
@@ -78,14 +75,6 @@ class TerminalConsole : public Console {
   bool OutputReaderLeft() const override { return output_.ReaderLeft(); }
 
  private:
-  // How the echo of a line starts at the cursor: its column, the width.
-  LineGeometry EchoGeometry();
-  // Draws the prompt and `text` again, with the cursor before character
-  // `cursor`, on the row the terminal's cursor is on (after a resize, from
-  // the line's first row as it was laid out), and lays the line out for the
-  // terminal's width now.
-  void RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
-                  std::size_t shown_cursor, bool resized);
   // A line from a keyboard that is no terminal, whole: nothing echoed it.
   Text ReadPipedLine();
   // Decodes typed bytes into code page 437 as the arguments are, whatever
@@ -97,12 +86,13 @@ class TerminalConsole : public Console {
   const bool input_terminal_;
   const bool output_terminal_;
   termios key_mode_{};
+  // Whether the keyboard's mode has been taken for the keys of this run.
+  bool keys_expected_ = false;
   TerminalKeyboard keyboard_;
   Screen screen_;
   StandardOutput output_;
+  TerminalLineInput line_input_;
   std::optional<bool> monochrome_;
-  // The answers given so far, oldest first, for Up and Down.
-  std::vector<LineEditor::Answer> history_;
   ProgressNote progress_;
   std::string line_bytes_;
 };
@@ -115,26 +105,36 @@ TerminalConsole::TerminalConsole(OutputFormat format)
       // Typed lines are decoded as the arguments are, whatever the locale.
       keyboard_(STDIN_FILENO, input_terminal_, true),
       screen_(environment_, keyboard_, input_terminal_, output_terminal_),
-      output_(screen_, output_terminal_, format) {
-  if (input_terminal_) {
-    // Keys typed from the start are kept and not echoed over the screen.
-    key_mode_ = KeyMode(found_mode_);
-    if (tcgetsid(STDIN_FILENO) != getsid(0)) {
-      // Not the controlling terminal: its signal keys would signal whoever
-      // holds it (a `setsid -w` that waits for us), so they are read here.
-      key_mode_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-      keyboard_.TakeSignalKeys(found_mode_.c_cc[VINTR], found_mode_.c_cc[VQUIT]);
-    }
-    terminal_guard::TakeMode(STDIN_FILENO, found_mode_);
-    terminal_guard::Install();
-    terminal_guard::SetProgramMode(key_mode_);
+      output_(screen_, output_terminal_, format),
+      line_input_(environment_, keyboard_, screen_, output_, output_terminal_) {}
+
+void TerminalConsole::ExpectKeys() {
+  // A run that reads no key leaves the mode alone, so that what is typed
+  // meanwhile reaches the shell as typed, Enter as Enter.
+  if (!input_terminal_ || keys_expected_) return;
+  keys_expected_ = true;
+  // Keys typed from here on are kept and not echoed over the screen.
+  key_mode_ = KeyMode(found_mode_);
+  if (tcgetsid(STDIN_FILENO) != getsid(0)) {
+    // Not the controlling terminal: its signal keys would signal whoever
+    // holds it (a `setsid -w` that waits for us), so they are read here.
+    key_mode_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    keyboard_.TakeSignalKeys(found_mode_.c_cc[VINTR], found_mode_.c_cc[VQUIT]);
   }
+  terminal_guard::TakeMode(STDIN_FILENO, found_mode_);
+  terminal_guard::Install();
+  // In the background this stops the program (SIGTTOU) until it is in the
+  // foreground, as a job that needs the terminal: nothing is drawn before,
+  // so there is nothing to draw again for that continue.
+  bool background = tcgetpgrp(STDIN_FILENO) != getpgrp();
+  terminal_guard::SetProgramMode(key_mode_);
+  if (background) terminal_guard::TakeContinue();
 }
 
 TerminalConsole::~TerminalConsole() {
   output_.Flush();
   screen_.Close();
-  if (input_terminal_) terminal_guard::ReleaseMode();
+  if (keys_expected_) terminal_guard::ReleaseMode();
   terminal_guard::Uninstall();
 }
 
@@ -185,12 +185,14 @@ Integer TerminalConsole::MonochromeDisplay() {
 }
 
 int TerminalConsole::PollKey() {
+  ExpectKeys();
   output_.Flush();
   screen_.ShowPage();
   return keyboard_.PollKey();
 }
 
 bool TerminalConsole::WaitForKey() {
+  ExpectKeys();
   output_.Flush();
   screen_.ShowPage();
   for (;;) {
@@ -209,7 +211,7 @@ bool TerminalConsole::WaitForKey() {
         bool screen = screen_.Open();
         screen_.TakeResize();
         if (screen_.page().active()) {
-          screen_.RedrawPage();
+          screen_.RedrawPage(continued);
         } else if (continued && screen && !output_.open_line().empty()) {
           std::string out = screen_.plain() ? "" : std::string("\r") + escapes::kClearToEnd;
           for (char c : output_.open_line()) {
@@ -225,58 +227,6 @@ bool TerminalConsole::WaitForKey() {
   }
 }
 
-LineGeometry TerminalConsole::EchoGeometry() {
-  LineGeometry geometry;
-  geometry.moves = !environment_.Dumb();
-  geometry.utf8 = environment_.utf8;
-  if (screen_.Open() && geometry.moves) {
-    // The one place that asks where the cursor is: a prompt whose column
-    // nothing has told (no line end printed before it), where the echo's
-    // wrapping depends on it.
-    if (!screen_.cursor().column()) screen_.Position();
-    geometry.start_column = screen_.cursor().column().value_or(1);
-    winsize size{};
-    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-      geometry.width = size.ws_col;
-  }
-  return geometry;
-}
-
-void TerminalConsole::RedrawLine(const Text& text, std::size_t cursor, LineGeometry& geometry,
-                                 std::size_t shown_cursor, bool resized) {
-  std::string out;
-  if (geometry.moves) {
-    winsize size{};
-    int width = geometry.width;
-    if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) width = size.ws_col;
-    if (resized) {
-      // Up to the line's first row, as it was laid out before; a terminal
-      // that reflows its rows may have moved them, and then only the
-      // cursor's row is drawn over.
-      int offset = (std::max(1, geometry.start_column) - 1) % std::max(1, geometry.width);
-      int up = (offset + static_cast<int>(shown_cursor)) / std::max(1, geometry.width);
-      if (up > 0) out += escapes::kCsi + std::to_string(up) + "A";
-    }
-    out += '\r';
-    out += escapes::kClearToEnd;
-    geometry.width = width;
-  }
-  // The prompt again, then the text typed so far, the cursor where it was.
-  // Where the cursor moves, the prompt is what stands before the answer on
-  // its row (a column move may have put it over earlier text, as the
-  // converter's prompt goes over " > Working").
-  std::string_view prompt = output_.open_line();
-  if (geometry.moves) {
-    std::size_t before = static_cast<std::size_t>(std::max(0, geometry.start_column - 1));
-    prompt = prompt.substr(prompt.size() - std::min(prompt.size(), before));
-  }
-  for (char c : prompt) AppendGlyph(out, static_cast<unsigned char>(c), environment_.utf8);
-  geometry.start_column = static_cast<int>(prompt.size()) % std::max(1, geometry.width) + 1;
-  AppendLineChange(out, Text(), 0, text, geometry.moves ? cursor : text.size(), geometry);
-  screen_.Send(out);
-  screen_.ForgetPosition();
-}
-
 Text TerminalConsole::ReadPipedLine() {
   // A piped line is taken whole: cut short, a name would name another file.
   std::string bytes = keyboard_.ReadRawLine(std::string::npos).bytes;
@@ -287,121 +237,34 @@ Text TerminalConsole::ReadPipedLine() {
   return line;
 }
 
-// Tab, at the line input a request to complete the name being typed.
-constexpr int kTabKey = 9;
-
-void TerminalConsole::Complete(LineEditor& editor, bool again, const LineGeometry& geometry,
-                               Text& shown, std::size_t& shown_cursor, std::string& out) {
-  const LineEditor::Answer& answer = editor.answer();
-  std::string typed;
-  for (std::size_t i = 0; i < editor.cursor(); ++i) typed += answer.bytes[i];
-  CompletionStep step = CompleteLine(typed, line_completion()(typed), again);
-  for (const auto& [key, bytes] : step.keys) {
-    if (editor.Press(key, bytes) == LineEditor::Outcome::kRefused) {
-      step.bell = true;
-      break;
-    }
-  }
-  if (step.bell) out += '\a';
-  if (step.listed.empty() || !geometry.moves) return;
-  // The choices below the line, then the prompt and the line drawn again
-  // under them, as a shell does.
-  AppendLineChange(out, shown, shown_cursor, shown, shown.size(), geometry);
-  out += "\r\n";
-  Text list;
-  for (const Text& choice : step.listed) list += (list.empty() ? "" : "  ") + choice;
-  LineGeometry from_start = geometry;
-  from_start.start_column = 1;
-  AppendLineChange(out, Text(), 0, list, list.size(), from_start);
-  out += "\r\n";
-  const Text& printed = open_line();
-  std::size_t prompt =
-      std::min(printed.size(), static_cast<std::size_t>(geometry.start_column - 1));
-  if (!output_terminal_) prompt = 0;  // the prompt went elsewhere
-  AppendLineChange(out, Text(), 0, printed.substr(printed.size() - prompt), prompt, from_start);
-  shown.clear();
-  shown_cursor = 0;
-  screen_.ForgetPosition();
-}
-
 Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
   output_.Flush();
   // A line read starts a dialogue: the page is given out, and kept no longer.
   screen_.EndPage();
   if (!input_terminal_) return ReadPipedLine();
-
-  // The keys, typed ahead or not, are edited in the keyboard's mode and
-  // echoed here, so that no key's sequence ever enters the line.
-  bool screen = screen_.Open();
-  LineGeometry geometry = EchoGeometry();
-  LineEditor editor(limit, history_, geometry.moves);
-  Text shown;
-  std::size_t shown_cursor = 0;
-  std::string out;
-  bool entered = false;
-  bool after_tab = false;
-  for (;;) {
-    TerminalKeyboard::Wait wait = keyboard_.WaitForKeyOrChange();
-    if (wait == TerminalKeyboard::Wait::kEnded) break;
-    if (wait == TerminalKeyboard::Wait::kChanged) {
-      // After a stop the shell has written its lines, and after a resize
-      // the rows are laid out anew: the prompt and the text typed so far
-      // are drawn again, so that what is on the screen is what is used.
-      bool continued = terminal_guard::TakeContinue();
-      bool resized = screen_.TakeResize();
-      // A plain terminal cannot draw over the line: it is written again
-      // only after a stop, below what the shell wrote.
-      if (screen && (geometry.moves || continued)) {
-        RedrawLine(editor.text(), editor.cursor(), geometry, shown_cursor, resized && !continued);
-        shown = editor.text();
-        shown_cursor = geometry.moves ? editor.cursor() : shown.size();
-      }
-      continue;
-    }
-    int key = keyboard_.PollKey();
-    out.clear();
-    if (key == kTabKey && line_completion()) {
-      Complete(editor, after_tab, geometry, shown, shown_cursor, out);
-      after_tab = true;
-      AppendLineChange(out, shown, shown_cursor, editor.text(), editor.cursor(), geometry);
-      shown = editor.text();
-      shown_cursor = editor.cursor();
-      if (screen) screen_.Send(out);
-      continue;
-    }
-    after_tab = false;
-    LineEditor::Outcome outcome = editor.Press(key, keyboard_.last_key_bytes());
-    entered = outcome == LineEditor::Outcome::kDone;
-    if (entered || outcome == LineEditor::Outcome::kEnded) break;
-    if (outcome == LineEditor::Outcome::kRefused) out += '\a';
-    AppendLineChange(out, shown, shown_cursor, editor.text(), editor.cursor(), geometry);
-    shown = editor.text();
-    shown_cursor = editor.cursor();
-    if (screen) screen_.Send(out);
-  }
-  // A line the input's end cut short is not acted on.
-  LineEditor::Answer answer = entered ? editor.answer() : LineEditor::Answer{};
-  const Text& line = answer.text;
+  ExpectKeys();
+  LineEditor::Answer answer = line_input_.Read(limit, line_completion(), open_line());
   line_bytes_ = answer.HostBytes();
-  if (!line.empty() && (history_.empty() || history_.back() != answer)) history_.push_back(answer);
-  if (screen) {
-    out.clear();
-    AppendLineChange(out, shown, shown_cursor, line, line.size(), geometry);
-    out += "\r\n";
-    screen_.Send(out);
-    screen_.cursor().AfterLineEcho(line.size());
-  }
   if (!output_terminal_) output_.Write("\r\n");
   output_.LineEnded();
-  return line;
+  return answer.text;
 }
 
 void TerminalConsole::ShowProgress(int percent) {
   // Whoever gives the answers, a person watching the terminal sees the figure.
-  if (!output_terminal_ || !screen_.Open() || screen_.plain()) return;
-  std::optional<std::string> note = progress_.Update(percent, SteadyMs());
+  if (!output_terminal_ || !screen_.Open()) return;
+  std::optional<std::string> note = progress_.Update(percent, SteadyMs(), !screen_.plain());
   if (!note) return;
   output_.Flush();
+  if (screen_.plain()) {
+    // No move back: a carriage return, and the line's text again before
+    // the figure.
+    std::string line = "\r";
+    for (char c : output_.open_line()) {
+      AppendGlyph(line, static_cast<unsigned char>(c), environment_.utf8);
+    }
+    note = line + *note;
+  }
   screen_.Send(*note);
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "services/posix/ending_signals.h"
@@ -30,6 +31,8 @@ volatile sig_atomic_t g_program_mode_applied = 0;
 volatile sig_atomic_t g_mode_controlling = 0;
 volatile sig_atomic_t g_screen_fd = -1;
 volatile sig_atomic_t g_cursor_hidden = 0;
+char g_ending_bytes[255];
+volatile sig_atomic_t g_ending_length = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
 
@@ -61,6 +64,13 @@ void PutBack() {
     tcsetattr(g_mode_fd, TCSANOW, &g_found_mode);
     g_program_mode_applied = 0;
   }
+}
+
+// Async-signal-safe (write): what the program's own end would have done to
+// the screen, then the terminal as the process found it.
+void PutBackAtEnd() {
+  WriteScreen(g_ending_bytes, static_cast<std::size_t>(g_ending_length));
+  PutBack();
 }
 
 // Async-signal-safe (tcsetattr, write): the terminal as the program had it.
@@ -123,6 +133,15 @@ void ReleaseMode() {
 }
 
 void SetProgramMode(const termios& mode) {
+  // In the background a change of mode stops the process (SIGTTOU) until the
+  // shell brings it to the foreground, as for any job that needs the
+  // terminal; the found mode asks for the stop without changing anything.
+  // Where the stop cannot come (SIGTTOU ignored, an orphaned job) the mode
+  // waits for a continue in the foreground, as below.
+  if (g_mode_fd >= 0 && !InForeground(g_mode_fd)) {
+    while (tcsetattr(g_mode_fd, TCSANOW, &g_found_mode) != 0 && errno == EINTR) {
+    }
+  }
   Blocked([&] {
     g_program_mode = mode;
     g_program_mode_set = 1;
@@ -138,6 +157,14 @@ void SetScreen(int fd) { g_screen_fd = fd; }
 
 void SetCursorHidden(bool hidden) { g_cursor_hidden = hidden ? 1 : 0; }
 
+void SetEndingBytes(std::string_view bytes) {
+  Blocked([&] {
+    std::size_t length = std::min(bytes.size(), sizeof g_ending_bytes);
+    std::copy_n(bytes.begin(), length, g_ending_bytes);
+    g_ending_length = static_cast<sig_atomic_t>(length);
+  });
+}
+
 void Install() {
   if (g_installed) return;
   g_installed = true;
@@ -145,7 +172,7 @@ void Install() {
   // removed; the program's state again once it continues.
   ending_signals::Register(
       ending_signals::Slot::kTerminal,
-      {.before_end = PutBack, .before_stop = PutBack, .after_continue = AfterContinue});
+      {.before_end = PutBackAtEnd, .before_stop = PutBack, .after_continue = AfterContinue});
   sigaction(SIGWINCH, nullptr, &g_previous_resize);
   if (g_previous_resize.sa_handler != SIG_IGN) Install(SIGWINCH, OnResize);
 }

@@ -14,6 +14,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <string_view>
+
 #include "services/terminal/terminal_only.h"
 
 namespace morvenix::terminal_guard {
@@ -23,13 +25,18 @@ void TakeMode(int fd, const termios& found);
 // Gives the mode back as found (when it was changed) and lets go of the tty.
 void ReleaseMode();
 // The mode the program wants from now on. Applied at once when the process
-// is in the terminal's foreground, else when it next continues there.
+// is in the terminal's foreground; in the background the process first stops
+// (SIGTTOU) until it is continued in the foreground, and where it cannot be
+// stopped the mode is applied when it next continues there.
 void SetProgramMode(const termios& mode);
 // Whether the program's mode is in force on the tty right now.
 bool ProgramModeApplied();
 
 // The tty to which the cursor and colour are restored; -1 for none.
 void SetScreen(int fd);
+// Bytes written to the screen first when a signal ends the process (not when
+// it stops); at most 255 of them are kept. Empty for none.
+void SetEndingBytes(std::string_view bytes);
 // Whether the program has hidden the cursor (shown again on every way out,
 // hidden again after a suspend).
 void SetCursorHidden(bool hidden);

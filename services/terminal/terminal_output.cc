@@ -154,15 +154,12 @@ void TerminalView::Home() {
   ++moves_;
   owned_ = true;
   offset_ = 0;
-  folds_.fill(0);
   Learn(1, 1);
 }
 
 int TerminalView::Shown(int row) const {
   if (!Viewed()) return row;
-  int shown = row - offset_;
-  for (int above = 1; above < row && above <= kPcRows; ++above) shown += folds_[above];
-  return shown;
+  return row - offset_;
 }
 
 std::optional<int> TerminalView::ShownRow(int row, std::string& out) {
@@ -178,9 +175,9 @@ void TerminalView::RevealCursor(std::string& out) {
   if (OnTerminal()) SendMove(out);
 }
 
-void TerminalView::Reveal(int row, std::string& out, int fold) {
+void TerminalView::Reveal(int row, std::string& out) {
   if (!Viewed() || row > kPcRows) return;
-  int below = Shown(row) + fold - rows_;
+  int below = Shown(row) - rows_;
   if (below <= 0) return;
   ++moves_;
   bool known = row_ && column_;
@@ -288,10 +285,6 @@ void TerminalView::Print(std::string_view bytes, const TerminalStyle& style, std
         AppendGlyph(out, byte, style.utf8);
         continue;
       }
-      if (Folding()) {
-        PrintFolded(byte, style, out);
-        continue;
-      }
       if (Viewed() && row_) Reveal(*row_, out);
       bool shown = OnTerminal();
       if (shown) {
@@ -302,10 +295,13 @@ void TerminalView::Print(std::string_view bytes, const TerminalStyle& style, std
       // Past the terminal's last column its cursor stays there, waiting to
       // wrap: from now on it is out of step.
       if (*column_ > columns_) in_step_ = false;
-      // The line wraps where the terminal's own line ends, so that nothing
-      // printed is lost. Text the program put past that end (a column the
-      // terminal lacks) is not shown, and wraps after the PC's column 80.
-      if ((shown && *column_ > columns_) || *column_ > std::max(kTeletypeColumns, columns_)) {
+      // Without a clearing the line wraps where the terminal's own line
+      // ends, so that nothing printed is lost. On rows the program owns, a
+      // row too long for the terminal is cut instead, so that it never
+      // wraps into the place of the row below; text past the terminal's
+      // last column is not shown, and wraps after the PC's column 80.
+      if ((!owned_ && shown && *column_ > columns_) ||
+          *column_ > std::max(kTeletypeColumns, columns_)) {
         CarriageReturn(out);
         LineFeed(out);
       }
@@ -313,52 +309,18 @@ void TerminalView::Print(std::string_view bytes, const TerminalStyle& style, std
   }
 }
 
-void TerminalView::PrintFolded(unsigned char byte, const TerminalStyle& style, std::string& out) {
-  // The row grows by the terminal rows its text needs; the rows below it
-  // follow it down.
-  int fold = Fold(*column_);
-  if (*row_ <= kPcRows) folds_[*row_] = std::max(folds_[*row_], fold);
-  Reveal(*row_, out, fold);
-  if (OnTerminal()) {
-    if (!in_step_) SendMove(out);
-    AppendGlyph(out, byte, style.utf8);
-  }
-  ++*column_;
-  // At the end of a terminal row its cursor waits to wrap: the next glyph
-  // is placed by a move of its own.
-  if ((*column_ - 1) % columns_ == 0) in_step_ = false;
-  if (*column_ > kTeletypeColumns) {
-    CarriageReturn(out);
-    LineFeed(out);
-  }
-}
-
 bool TerminalView::OnTerminal() const {
-  if (Folding()) {
-    int shown = Shown(*row_) + Fold(*column_);
-    return shown >= 1 && shown <= rows_ && *column_ >= 1 && *column_ <= kTeletypeColumns;
-  }
   bool row_on = !row_ || (Shown(*row_) >= 1 && Shown(*row_) <= rows_);
   bool column_on = column_ && *column_ >= 1 && *column_ <= columns_;
   return row_on && column_on;
 }
 
 void TerminalView::SendMove(std::string& out) {
-  AppendMove(out, Shown(*row_) + Fold(*column_), FoldedColumn(*column_));
+  AppendMove(out, Shown(*row_), *column_);
   in_step_ = true;
 }
 
 void TerminalView::CarriageReturn(std::string& out) {
-  if (Folding() && Fold(*column_) > 0) {
-    // A carriage return would go to the start of the wrapped part only.
-    column_ = 1;
-    if (OnTerminal()) {
-      SendMove(out);
-    } else {
-      in_step_ = false;
-    }
-    return;
-  }
   column_ = 1;
   if (in_step_ || !row_) {
     // Also takes a terminal cursor waiting to wrap back to column 1 of its row.
@@ -381,9 +343,6 @@ void TerminalView::LineFeed(std::string& out) {
     return;
   }
   if (*row_ < rows_) {
-    if (Folding() && *row_ <= kPcRows && (folds_[*row_] > 0 || Fold(*column_) > 0)) {
-      in_step_ = false;
-    }
     ++*row_;
     if (in_step_) {
       out += kIndex;
@@ -402,11 +361,8 @@ void TerminalView::LineFeed(std::string& out) {
 
 void TerminalView::ViewedLineFeed(std::string& out) {
   if (*row_ < kPcRows) {
-    // Below a row that wrapped, the next row is more than one terminal row
-    // down (or the cursor stands in a wrapped part): it is moved to.
-    if (Folding() && (folds_[*row_] > 0 || Fold(*column_) > 0)) in_step_ = false;
     ++*row_;
-    int shown = Shown(*row_) + Fold(*column_);
+    int shown = Shown(*row_);
     if (shown < 1 || shown > rows_) {
       // Below (or above) the view: nothing is written there yet, so the view
       // stays where it is.
@@ -420,11 +376,6 @@ void TerminalView::ViewedLineFeed(std::string& out) {
   }
   // The PC's screen scrolls: the view shows its last row first.
   Reveal(kPcRows, out);
-  // Its top row leaves with the terminal rows it took; the rows below keep
-  // their places on the terminal.
-  offset_ -= folds_[1];
-  std::copy(folds_.begin() + 2, folds_.end(), folds_.begin() + 1);
-  folds_[kPcRows] = 0;
   int column = column_ && *column_ >= 1 && *column_ <= columns_ ? *column_ : columns_;
   if (!in_step_ || Shown(*row_) != rows_) AppendMove(out, rows_, column);
   out += kIndex;

@@ -8,7 +8,6 @@
 #ifndef MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
 #define MORVENIX_SERVICES_TERMINAL_TERMINAL_OUTPUT_H_
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,9 +65,9 @@ void AppendCells(std::string& out, int row, int column, std::string_view bytes,
 // below the terminal's last row scrolls it up just enough to show that row,
 // so that logical row r is terminal row r - offset(). Moving the cursor (or a
 // line feed) below the view writes nothing and scrolls nothing. On a cleared
-// terminal narrower than 80 columns a row whose printed text wraps takes as
-// many terminal rows as the text needs, and the rows below it follow, so
-// that no cell write or cursor move lands on printed text that wrapped.
+// terminal narrower than 80 columns printed text is cut at the terminal's
+// last column rather than wrapped, so that every row keeps its own terminal
+// row and no cell write or cursor move lands on text wrapped into its place.
 class TerminalView {
  public:
   static constexpr int kTeletypeColumns = kScreenColumns;
@@ -115,24 +114,13 @@ class TerminalView {
 
  private:
   bool OnTerminal() const;
-  // Whether the view follows what is written (owned rows, a terminal short
-  // or narrow).
-  bool Viewed() const { return owned_ && (rows_ < kPcRows || columns_ < kTeletypeColumns); }
-  // Whether printed text wraps within its logical row (owned rows, a narrow
-  // terminal, a known place).
-  bool Folding() const { return owned_ && columns_ < kTeletypeColumns && row_ && column_; }
-  // The terminal row of logical row `row` (its first, when it wraps).
+  // Whether the view follows what is written (owned rows, a short terminal).
+  bool Viewed() const { return owned_ && rows_ < kPcRows; }
+  // The terminal row of logical row `row`.
   int Shown(int row) const;
-  // The row within its logical row, and the terminal column, of column
-  // `column` of a folding row.
-  int Fold(int column) const { return Folding() ? (column - 1) / columns_ : 0; }
-  int FoldedColumn(int column) const { return Folding() ? (column - 1) % columns_ + 1 : column; }
-  // Scrolls the view up until row `fold` of logical row `row` (at most 25)
-  // is on it.
-  void Reveal(int row, std::string& out, int fold = 0);
+  // Scrolls the view up until logical row `row` (at most 25) is on it.
+  void Reveal(int row, std::string& out);
   void SendMove(std::string& out);
-  // Print of one glyph on a folding row.
-  void PrintFolded(unsigned char byte, const TerminalStyle& style, std::string& out);
   void CarriageReturn(std::string& out);
   void LineFeed(std::string& out);
   void ViewedLineFeed(std::string& out);
@@ -147,9 +135,6 @@ class TerminalView {
   int moves_ = 0;
   bool owned_ = false;
   int offset_ = 0;
-  // The terminal rows each logical row takes beyond its first, where its
-  // printed text wrapped on a narrow terminal.
-  std::array<int, kPcRows + 1> folds_{};
 };
 
 }  // namespace morvenix

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/subprocess.h"
@@ -78,6 +79,91 @@ TEST(PexCompletionTerminalTest, SeveralMatchesCompleteTheCommonPartThenList) {
   ASSERT_TRUE(d.term.WaitForText(12, kAskInput)) << d.term.ScreenText();
   EXPECT_EQ(d.dir.Read("out.txt"), "=\r\n");
   d.End();
+}
+
+// The rows of the screen that hold `part`, but not the prompt's.
+std::vector<std::string> ListedRows(const PtyTerminal& term, const std::string& part) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= term.rows(); ++row) {
+    std::string text = term.RowText(row);
+    if (text.find(part) != std::string::npos && text.find(kAskInput) == std::string::npos) {
+      rows.push_back(text);
+    }
+  }
+  return rows;
+}
+
+// Many choices are listed in columns that fit the width, down each column
+// first, every name whole on its row.
+TEST(PexCompletionTerminalTest, ChoicesAreListedInColumnsOfWholeNames) {
+  TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 30; ++i) {
+    names.push_back("file1_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt");
+    dir.Write(names.back(), "");
+  }
+  PtyTerminal term(25, 40);
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(kAskInput)) << term.ScreenText();
+  term.Type("f\t\t");
+  // 12 characters and two blanks: three columns of ten rows.
+  ASSERT_TRUE(term.WaitUntil([&] { return ListedRows(term, "file1_").size() == 10; }))
+      << term.ScreenText();
+  std::vector<std::string> rows = ListedRows(term, "file1_");
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    std::string wanted = names[row] + "  " + names[row + 10] + "  " + names[row + 20];
+    EXPECT_EQ(rows[row], wanted + std::string(40 - wanted.size(), ' ')) << term.ScreenText();
+  }
+  term.Type("\x15\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+}
+
+// More choices than a screenful: the shell's question first; "n" lists
+// nothing and the line comes back, "y" lists them all.
+TEST(PexCompletionTerminalTest, MoreThanAScreenfulAsksFirst) {
+  TempDir dir;
+  for (int i = 1; i <= 300; ++i) {
+    std::string number = std::to_string(i);
+    dir.Write("f" + std::string(3 - number.size(), '0') + number + ".txt", "");
+  }
+  PtyTerminal term(24, 80);
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(kAskInput)) << term.ScreenText();
+  const std::string question = "Display all 300 possibilities? (y or n)";
+  term.Type("f\t\t");
+  ASSERT_TRUE(term.WaitForScreenText(question)) << term.ScreenText();
+  EXPECT_EQ(term.ScreenText().find("f001.txt"), std::string::npos) << term.ScreenText();
+  term.Type("n");
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.RowText(term.CursorRow()) == Row(kAskInput + "f");
+  })) << term.ScreenText();
+  EXPECT_EQ(term.ScreenText().find("f001.txt"), std::string::npos) << term.ScreenText();
+  term.Type("\ty");
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.ScreenText().find("f300.txt") != std::string::npos &&
+           term.RowText(term.CursorRow()) == Row(kAskInput + "f");
+  })) << term.ScreenText();
+  term.Type("\x15\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+}
+
+// A plain terminal gets the list too, printed below the line, and the line
+// again after it.
+TEST(PexCompletionTerminalTest, APlainTerminalGetsTheListPrinted) {
+  TempDir dir;
+  dir.Write("menu.txt", "");
+  dir.Write("menu.asc", "");
+  PtyTerminal term;
+  term.Start(PEX_BINARY, {.environment = {"TERM=dumb"}, .directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(kAskInput)) << term.ScreenText();
+  term.Type("me\t\t");
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return term.SentBytes().find("menu.asc  menu.txt\r") != std::string::npos &&
+           term.RowText(term.CursorRow()) == Row(kAskInput + "menu.");
+  })) << term.ScreenText();
+  EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
+  term.Type("\x15\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
 }
 
 TEST(PexCompletionTerminalTest, NoMatchRingsTheBellAndChangesNothing) {

@@ -80,21 +80,56 @@ TEST(PexDialogueTerminalTest, TableOverwriteAndEnd) {
   EXPECT_EQ(term.UnreadInput(), "");
 }
 
+// After the table the cleared screen cuts its rows at a narrow terminal's
+// width, the prompt's too: before the answer is typed the prompt is written
+// again, wrapped as the terminal wraps it, and the answer follows it.
+TEST(PexDialogueTerminalTest, APromptCutOnANarrowScreenIsWrittenAgainWrapped) {
+  TempDir dir;
+  dir.Write("in.txt", "\xc4\r\n");
+  PtyTerminal term(12, 20);
+  term.Start(PEX_BINARY, {.directory = dir.path()});
+  ASSERT_TRUE(term.WaitForScreenText(" /T]: ")) << term.ScreenText();
+  term.Type("/t\r");
+  // The table's prompt, from column 33, is past the width: cut whole.
+  ASSERT_TRUE(term.WaitForScreenText("   1  TO  31 ")) << term.ScreenText();
+  term.Type(" ");
+  ASSERT_TRUE(term.WaitForText(8, " /T]: ")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(7), " File to Convert [or");
+  term.Type("in.txt");
+  ASSERT_TRUE(term.WaitForText(8, " /T]: in.txt")) << term.ScreenText();
+  EXPECT_EQ(term.CursorRow(), 8);
+  EXPECT_EQ(term.CursorColumn(), 13);
+  term.Type("\r\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0);
+}
+
 // A long conversion shows how much of its input it has read after
 // " > Working", on the same row, whether the answers are typed or come from
 // a pipe. The input is a large sparse file, which costs no disk, and the
 // output the null device; the test ends the conversion with Ctrl-C once the
 // figure shows, and the terminal is as it was.
 TEST(PexDialogueTerminalTest, ALongConversionShowsItsProgress) {
-  for (bool piped : {false, true}) {
-    SCOPED_TRACE(piped ? "answers from a pipe" : "answers typed");
+  struct Case {
+    const char* name;
+    bool piped;
+    bool plain;  // TERM=dumb: the figure goes back by carriage returns
+  } cases[] = {
+      {"answers typed", false, false},
+      {"answers from a pipe", true, false},
+      {"answers typed on a plain terminal", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool piped = c.piped;
     TempDir dir;
     dir.Write("huge.txt", "");
     ASSERT_EQ(truncate(dir.File("huge.txt").c_str(), off_t{1} << 36), 0) << "64 GiB, sparse";
     dir.Write("answers", "huge.txt\n/dev/null\nO\n");
     PtyTerminal term;
-    term.Start(PEX_BINARY,
-               {.directory = dir.path(), .input_file = piped ? dir.File("answers") : ""});
+    term.Start(PEX_BINARY, {.environment = {c.plain ? "TERM=dumb" : "TERM=xterm-256color"},
+                            .directory = dir.path(),
+                            .input_file = piped ? dir.File("answers") : ""});
     if (!piped) {
       ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
       term.Type("huge.txt\r");
@@ -119,6 +154,9 @@ TEST(PexDialogueTerminalTest, ALongConversionShowsItsProgress) {
     EXPECT_EQ(term.ExitStatus(), 130);
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
     EXPECT_TRUE(term.CursorVisible());
+    if (c.plain) {
+      EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
+    }
   }
 }
 

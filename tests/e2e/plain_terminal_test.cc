@@ -74,6 +74,43 @@ TEST(PlainTerminalTest, AfterAStopThePromptAndTheTextAreWrittenAgain) {
   EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
 }
 
+// After Ctrl-Z and fg a plain terminal cannot draw over the shell's lines:
+// the screen waited on is printed again below them, whole, prompt included.
+TEST(PlainTerminalTest, AfterAStopTheScreenWaitedOnIsPrintedAgain) {
+  struct Case {
+    const char* name;
+    const char* binary;
+    std::string typed;   // to reach the screen
+    const char* prompt;  // its prompt, and its first row
+    const char* first;
+    std::string keys;  // to end the program
+  } cases[] = {
+      {"help page", VOR_BINARY, "", "Press <SpaceBar>, <ESC> to quit", " Morvenix 1.03", "\x1b"},
+      {"chart", COLORS_BINARY, "", "Press any key", " Colors   1.0a", "x"},
+      {"table", PEX_BINARY, "/t\r", " Press <SpaceBar> ", " Ascii TO Graphics Conversion Table ",
+       " \r"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    PtyTerminal term(60, 80);
+    term.Start(c.binary, {.environment = {"TERM=dumb"}, .directory = dir.path()});
+    term.Type(c.typed);
+    ASSERT_TRUE(term.WaitForScreenText(c.prompt)) << c.name << "\n" << term.ScreenText();
+    term.Signal(SIGTSTP);
+    ASSERT_TRUE(term.WaitUntil([&] { return term.Stopped(); })) << c.name;
+    term.Feed("\r\n[1]+  Stopped\r\n$ fg\r\n");
+    term.Signal(SIGCONT);
+    EXPECT_TRUE(term.WaitUntil([&] {
+      return Count(term.SentBytes(), c.prompt) == 2 && Count(term.SentBytes(), c.first) == 2;
+    })) << c.name
+        << "\n"
+        << term.ScreenText();
+    term.Type(c.keys);
+    ASSERT_TRUE(term.WaitForExit()) << c.name << "\n" << term.ScreenText();
+    EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos) << c.name;
+  }
+}
+
 // After a conversion the next prompt cannot write over " > Working" on a
 // plain terminal: it starts a line of its own.
 TEST(PlainTerminalTest, TheNextPromptFollowsAConversionOnALineOfItsOwn) {
@@ -144,11 +181,13 @@ TEST(PlainTerminalTest, ScreensWaitedOnArePrintedBeforeTheWait) {
     std::string typed;   // to reach the screen
     const char* prompt;  // shown before the wait
     const char* row;     // another row of the screen
+    std::string line;    // a line as printed, its last blank before its CR
     std::string keys;    // to end the program
   } cases[] = {
-      {"chart", COLORS_BINARY, "", "Press any key", "Black", "x"},
+      {"chart", COLORS_BINARY, "", "Press any key", "Black",
+       std::string(9, ' ') + "Press any key to end, or Shift-PrtSc to create a print out. \r", "x"},
       {"table", PEX_BINARY, "/t\r", " Press <SpaceBar> ", " Ascii TO Graphics Conversion Table ",
-       " \r"},
+       "\n" + std::string(22, ' ') + " Ascii TO Graphics Conversion Table \r", " \r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +201,7 @@ TEST(PlainTerminalTest, ScreensWaitedOnArePrintedBeforeTheWait) {
     term.Type(c.keys);
     ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
     EXPECT_EQ(Count(term.ScreenText(), c.prompt), 1) << term.ScreenText();
+    EXPECT_NE(term.SentBytes().find(c.line), std::string::npos) << term.SentBytes();
     EXPECT_EQ(term.SentBytes().find('\x1b'), std::string::npos);
   }
 }

@@ -87,51 +87,45 @@ TEST(NoControllingTerminalTest, TerminalOnStandardOutputIsTheScreen) {
   EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
 }
 
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-
-std::size_t Count(const std::string& text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 struct BackgroundRun {
   const char* name;
   const char* binary;
   const char* shown;  // text on the screen once the program waits for a key
+  const char* ends;   // the key that then ends it
 };
 
-// A program started with "&" that reads the terminal is stopped by it
-// (SIGTTIN); the user is back at the shell's prompt, where the cursor must be
-// visible and the colour normal again. On SIGCONT the program hides it again.
-TEST(BackgroundStopTest, StopByTheTerminalRestoresFirst) {
+// A program started with "&" that waits for keys draws nothing while in the
+// background: it stops (SIGTTOU) as a job that needs the terminal, the
+// terminal as the shell left it, and stops again when continued there. After
+// `fg` it draws its screen and takes its keys.
+TEST(BackgroundStopTest, DrawsNothingUntilInTheForeground) {
   const BackgroundRun runs[] = {
-      {"help pages", VOR_BINARY, "Press"},
-      {"chart", COLORS_BINARY, "Press any key"},
+      {"help pages", VOR_BINARY, "Press <SpaceBar>", "\x1b"},
+      {"chart", COLORS_BINARY, "Press any key", "q"},
+      {"dialogue", PEX_BINARY, " File to Convert [or /T]: ", "\r"},
   };
   for (const BackgroundRun& run : runs) {
+    TempDir dir;
     PtyTerminal term;
-    term.Start(run.binary, {.background = true});
-    ASSERT_TRUE(term.WaitForScreenText(run.shown)) << run.name << "\n" << term.ScreenText();
-    ASSERT_TRUE(term.WaitUntil([&] { return !term.CursorVisible(); })) << run.name;
-    // The terminal is still in the shell's line mode: a line makes it readable.
-    term.Type("x\r");
+    term.Start(run.binary, {.directory = dir.path(), .background = true});
     ASSERT_TRUE(term.WaitUntil([&] { return term.Stopped(); })) << run.name;
-    EXPECT_TRUE(term.WaitUntil([&] { return term.CursorVisible(); })) << run.name;
-    EXPECT_TRUE(term.NormalPen()) << run.name;
+    EXPECT_EQ(term.SentBytes(), "") << run.name;
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeNow())) << run.name;
-    // Still in the background when continued: it hides the cursor again,
-    // reads again, and is stopped again, restored again.
-    std::size_t shown = Count(term.SentBytes(), kShowCursor);
+    // Continued while still in the background: stopped again, still silent.
     term.Signal(SIGCONT);
-    EXPECT_TRUE(term.WaitUntil([&] {
-      return Count(term.SentBytes(), kShowCursor) > shown && term.Stopped();
-    })) << run.name;
+    ASSERT_TRUE(term.WaitUntil([&] { return term.Stopped(); })) << run.name;
+    EXPECT_EQ(term.SentBytes(), "") << run.name;
+
+    term.Foreground();
+    ASSERT_TRUE(term.WaitForScreenText(run.shown))
+        << run.name << ", status " << term.ExitStatus() << "\n"
+        << term.ScreenText();
+    term.Type(run.ends);
+    ASSERT_TRUE(term.WaitForExit()) << run.name << "\n" << term.ScreenText();
+    EXPECT_EQ(term.ExitStatus(), 0) << run.name;
     EXPECT_TRUE(term.CursorVisible()) << run.name;
-    term.Signal(SIGKILL);
-    ASSERT_TRUE(term.WaitForExit()) << run.name;
+    EXPECT_TRUE(term.NormalPen()) << run.name;
+    EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << run.name;
   }
 }
 

@@ -88,17 +88,50 @@ TEST(TerminalLineInputTest, LongLineIsCutAndItsRestThrownAway) {
   EXPECT_EQ(term.ExitStatus(), 0) << "the rest of the line did not answer the next prompt";
 }
 
+// A key that would add a 128th character is refused with the bell, once for
+// a burst of them (typed fast, pasted), again for a key typed after it.
 TEST(TerminalLineInputTest, The128thCharacterIsRefusedWithTheBell) {
+  struct Case {
+    const char* name;
+    std::string burst;  // typed at a full line, in one go
+  } cases[] = {
+      {"typed", std::string(73, 'r')},
+      {"bracketed paste", "\x1b[200~" + std::string(1000, 'r') + "\x1b[201~"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    PtyTerminal term;
+    term.Start(PEX_BINARY, {.directory = dir.path()});
+    ASSERT_TRUE(term.WaitForScreenText(kAskInput)) << term.ScreenText();
+    term.Type(std::string(127, 'q'));
+    ASSERT_TRUE(term.WaitForScreenText(std::string(50, 'q'))) << term.ScreenText();
+    int bells = term.Bells();
+    term.Type(c.burst);
+    EXPECT_TRUE(term.WaitUntil([&] { return term.Bells() == bells + 1; })) << c.name;
+    // Once the burst is taken (the cursor moves after it), a key typed
+    // later rings again.
+    int column = term.CursorColumn();
+    term.Type(KeyBytes(Key::kLeft));
+    ASSERT_TRUE(term.WaitUntil([&] { return term.CursorColumn() == column - 1; })) << c.name;
+    term.Type("r");
+    EXPECT_TRUE(term.WaitUntil([&] { return term.Bells() == bells + 2; })) << c.name;
+    term.Type("\r");
+    ASSERT_TRUE(term.WaitForScreenText(kAskOutput)) << c.name << "\n" << term.ScreenText();
+    EXPECT_EQ(term.Bells(), bells + 2) << c.name;
+    term.Type("\r");
+    ASSERT_TRUE(term.WaitForExit()) << c.name;
+  }
+}
+
+TEST(TerminalLineInputTest, TheRefusedCharactersNeverEnterTheName) {
   TempDir dir;
   PtyTerminal term;
   term.Start(PEX_BINARY, {.directory = dir.path()});
   ASSERT_TRUE(term.WaitForScreenText(kAskInput)) << term.ScreenText();
   term.Type(std::string(127, 'q'));
   ASSERT_TRUE(term.WaitForScreenText(std::string(50, 'q'))) << term.ScreenText();
-  int bells = term.Bells();
   term.Type(std::string(73, 'r') + "\r");
   ASSERT_TRUE(term.WaitForScreenText(kAskOutput)) << term.ScreenText();
-  EXPECT_EQ(term.Bells(), bells + 73);
   term.Type("out\r");
   // The message shows the 127 characters taken; no refused key was shown.
   std::string joined;

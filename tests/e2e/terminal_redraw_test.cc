@@ -181,5 +181,50 @@ TEST(RedrawTest, AHelpPageIsDrawnAgainAfterAStop) {
   EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()));
 }
 
+// Which cells are in the terminal's own colours, row by row ('d'), and which
+// in a colour of their own ('c').
+std::string ColourKinds(const PtyTerminal& term) {
+  std::string kinds;
+  for (int row = 1; row <= term.rows(); ++row) {
+    for (int column = 1; column <= term.columns(); ++column) {
+      kinds += term.At(row, column).default_colours ? 'd' : 'c';
+    }
+    kinds += '\n';
+  }
+  return kinds;
+}
+
+// After a stop the screens come back in the colours they had: printed text
+// in the terminal's own colours (on a light theme light grey on black would
+// leave black bars), cells painted in a colour in that colour.
+TEST(RedrawTest, ScreensComeBackInTheTerminalsOwnColours) {
+  struct Case {
+    const char* name;
+    const char* binary;
+    const char* typed;  // to reach the screen
+    const char* shown;
+    const char* ends;  // the keys that then end the run
+  } cases[] = {
+      {"help page", VOR_BINARY, "", "Press <SpaceBar>", "\x1b"},
+      {"chart", COLORS_BINARY, "", "Press any key", "q"},
+      {"table", PEX_BINARY, "/t\r", "Press <SpaceBar>", " \r"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    PtyTerminal term;
+    term.Start(c.binary, {.directory = dir.path()});
+    term.Type(c.typed);
+    ASSERT_TRUE(term.WaitForScreenText(c.shown)) << c.name << "\n" << term.ScreenText();
+    std::string page = term.ScreenText(), kinds = ColourKinds(term);
+    ASSERT_NE(kinds.find('d'), std::string::npos) << c.name;
+    StopAndContinue(term);
+    EXPECT_TRUE(term.WaitUntil([&] { return term.ScreenText() == page; })) << c.name << "\n"
+                                                                           << term.ScreenText();
+    EXPECT_EQ(ColourKinds(term), kinds) << c.name;
+    term.Type(c.ends);
+    ASSERT_TRUE(term.WaitForExit()) << c.name << "\n" << term.ScreenText();
+  }
+}
+
 }  // namespace
 }  // namespace morvenix::tests

@@ -4,7 +4,11 @@
 // cursor reports that come late never turn into keys, and a standard input
 // that is a terminal but not the controlling one still reads keys one at a
 // time, without echo, with Ctrl-C ending the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -49,6 +53,52 @@ TEST(TerminalTypeAheadTest, KeysTheProgramDoesNotReadStayForTheShell) {
     EXPECT_EQ(term.ExitStatus(), 0) << c.name;
     EXPECT_EQ(term.UnreadInput(), kLeftForShell) << c.name;
     EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << c.name;
+  }
+}
+
+// Keys typed while a printing run is still busy (its output held up by a
+// slow reader, as in `vor /FILE ... | (sleep 2; wc -c)`) reach the shell as
+// typed, Enter as a line end: a run that reads no key leaves the mode alone.
+TEST(TerminalTypeAheadTest, KeysTypedWhilePrintingKeepTheShellsLineMode) {
+  const std::string text(100000, 'x');
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"printed line", {"/FILE", text}},
+      {"RA log line", {"/RA", "+", text}},
+      {"FD log line", {"/FD", "}", text}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string fifo = dir.File("reader");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading first, so that the program's open does not wait; it
+    // then waits in its writes, a pipe's worth short of its end.
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    PtyTerminal term;
+    term.Start(VOR_BINARY, {.arguments = c.arguments, .output_file = fifo});
+    int held = 0;
+    ASSERT_TRUE(term.WaitUntil([&] {
+      return ioctl(reader, FIONREAD, &held) == 0 && held >= fcntl(reader, F_GETPIPE_SZ);
+    })) << c.name;
+    EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeNow()))
+        << c.name << ": " << DescribeMode(term.ModeNow());
+    term.Type("yes\r");
+    std::string read_back;
+    ASSERT_TRUE(term.WaitUntil([&] {
+      char buffer[65536];
+      ssize_t n;
+      while ((n = read(reader, buffer, sizeof buffer)) > 0) {
+        read_back.append(buffer, static_cast<std::size_t>(n));
+      }
+      return term.Exited();
+    })) << c.name;
+    close(reader);
+    EXPECT_EQ(term.ExitStatus(), 0) << c.name;
+    EXPECT_GT(read_back.size(), text.size()) << c.name;
+    EXPECT_EQ(term.UnreadInput(), "yes\n") << c.name;
   }
 }
 

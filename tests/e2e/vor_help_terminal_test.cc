@@ -72,21 +72,40 @@ TEST(VorHelpTerminalTest, FourSpacesShowEveryPageAndTheRunEndsByItself) {
   EXPECT_EQ(term.UnreadInput(), "");
 }
 
-TEST(VorHelpTerminalTest, EscapeAtTheFirstPromptErasesItAndEnds) {
-  PtyTerminal term;
-  term.Start(VOR_BINARY);
-  ASSERT_TRUE(WaitForPage(term, 1));
-  term.Press(Key::kEscape);
-  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
-  EXPECT_EQ(term.ExitStatus(), 0);
-  for (int row = 1; row <= 24; ++row) {
-    EXPECT_EQ(term.RowText(row), PaddedRow(ExpectedHelpRow(1, row))) << "row " << row;
+// Escape and Ctrl-C at a prompt both erase it and leave the cursor on the
+// page's row 23, so that the shell's prompt comes below the page; on 24 rows
+// the page stands a row higher.
+TEST(VorHelpTerminalTest, EscapeOrCtrlCAtAPromptErasesItAndEnds) {
+  struct Case {
+    const char* name;
+    int rows;
+    const char* typed;
+    int status;
+  } cases[] = {
+      {"Escape", 25, "\x1b", 0},
+      {"Ctrl-C", 25, "\x03", 128 + SIGINT},
+      {"Ctrl-C on 24 rows", 24, "\x03", 128 + SIGINT},
+  };
+  for (const Case& c : cases) {
+    PtyTerminal term(c.rows, 80);
+    term.Start(VOR_BINARY);
+    const int scrolled = 25 - c.rows;
+    ASSERT_TRUE(term.WaitForText(c.rows, kHelpPrompt)) << c.name << "\n" << term.ScreenText();
+    term.Type(c.typed);
+    ASSERT_TRUE(term.WaitForExit()) << c.name << "\n" << term.ScreenText();
+    EXPECT_EQ(term.ExitStatus(), c.status) << c.name;
+    for (int row = 1; row < c.rows; ++row) {
+      EXPECT_EQ(term.RowText(row), PaddedRow(ExpectedHelpRow(1, row + scrolled)))
+          << c.name << ", row " << row;
+    }
+    EXPECT_EQ(term.RowText(c.rows), PaddedRow("")) << c.name;
+    EXPECT_EQ(term.CursorRow(), 23 - scrolled) << c.name;
+    EXPECT_EQ(term.CursorColumn(), 1) << c.name;
+    EXPECT_TRUE(term.CursorVisible()) << c.name;
+    EXPECT_TRUE(term.NormalPen()) << c.name;
+    EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()))
+        << c.name << ": " << DescribeMode(term.ModeAfter());
   }
-  EXPECT_EQ(term.RowText(25), PaddedRow(""));
-  EXPECT_EQ(term.CursorRow(), 23);
-  EXPECT_EQ(term.CursorColumn(), 1);
-  EXPECT_TRUE(term.CursorVisible());
-  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter())) << DescribeMode(term.ModeAfter());
 }
 
 TEST(VorHelpTerminalTest, OtherKeysDoNothing) {

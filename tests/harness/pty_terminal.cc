@@ -338,6 +338,16 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
   if (session_ == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
+    // SIGUSR1 asks for `fg` (Foreground); held off, as SIGCHLD, so that the
+    // leader takes both in turn. SIGTTOU held off lets it hand the terminal
+    // over from outside the foreground. The program starts with none held.
+    sigset_t leader_signals;
+    sigemptyset(&leader_signals);
+    sigaddset(&leader_signals, SIGUSR1);
+    sigaddset(&leader_signals, SIGCHLD);
+    sigaddset(&leader_signals, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &leader_signals, nullptr);
+    sigdelset(&leader_signals, SIGTTOU);
     bool own_session = options.own_session;
     if (own_session) {
       // As `setsid -w`, which the terminal's signal keys would reach.
@@ -381,7 +391,14 @@ void PtyTerminal::Start(const std::string& binary, const StartOptions& options) 
     if (program > 0 && !own_session) setpgid(program, program);
     int status = 127 << 8;
     if (write(report[1], &program, sizeof program) == sizeof program && program > 0) {
-      while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+      for (;;) {
+        pid_t ended = waitpid(program, &status, WNOHANG);
+        if (ended == program || (ended < 0 && errno != EINTR)) break;
+        int taken = sigwaitinfo(&leader_signals, nullptr);
+        if (taken == SIGUSR1 && !own_session) {
+          tcsetpgrp(slave_, program);
+          kill(-program, SIGCONT);
+        }
       }
     }
     if (write(report[1], &status, sizeof status) != sizeof status) _exit(1);
@@ -440,6 +457,8 @@ void PtyTerminal::Resize(int rows, int columns) {
 
 void PtyTerminal::Signal(int signal_number) { kill(pid_, signal_number); }
 
+void PtyTerminal::Foreground() { kill(session_, SIGUSR1); }
+
 bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,
                             std::chrono::milliseconds timeout) {
   // Conditions on the process (stopped, CPU time) change without a word
@@ -457,15 +476,18 @@ bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,
 }
 
 bool PtyTerminal::WaitForText(int row, std::string_view utf8, std::chrono::milliseconds timeout) {
-  auto shown = [&] { return RowText(row).find(utf8) != std::string::npos; };
-  WaitUntil([&] { return shown() || exited_; }, timeout);
-  return shown();
+  // What the wait saw: a screen drawn again may lose the text for a moment.
+  bool seen = false;
+  WaitUntil([&] { return (seen = RowText(row).find(utf8) != std::string::npos) || exited_; },
+            timeout);
+  return seen;
 }
 
 bool PtyTerminal::WaitForScreenText(std::string_view utf8, std::chrono::milliseconds timeout) {
-  auto shown = [&] { return ScreenText().find(utf8) != std::string::npos; };
-  WaitUntil([&] { return shown() || exited_; }, timeout);
-  return shown();
+  bool seen = false;
+  WaitUntil([&] { return (seen = ScreenText().find(utf8) != std::string::npos) || exited_; },
+            timeout);
+  return seen;
 }
 
 bool PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
@@ -496,6 +518,7 @@ ScreenCell PtyTerminal::At(int row, int column) const {
   cell.foreground = PcColour(raw.fg, true);
   cell.background = PcColour(raw.bg, false);
   cell.blink = raw.attrs.blink != 0;
+  cell.default_colours = VTERM_COLOR_IS_DEFAULT_FG(&raw.fg) && VTERM_COLOR_IS_DEFAULT_BG(&raw.bg);
   return cell;
 }
 

@@ -116,6 +116,9 @@ struct ScreenCell {
   int foreground = 7;         // PC colour 0 to 15; -1 for no PC colour
   int background = 0;         // PC colour 0 to 7 (8 to 15 if bright); -1 for none
   bool blink = false;
+  // In the terminal's own default colours (SGR 39 and 49), which a light
+  // theme shows otherwise than light grey on black.
+  bool default_colours = true;
   // background * 16 + foreground, + 128 when blinking; -1 when a colour is no
   // PC colour.
   int Attribute() const;
@@ -161,6 +164,9 @@ class PtyTerminal {
   void Resize(int rows, int columns);
   void Press(Key key) { Type(KeyBytes(key)); }
   void Signal(int signal_number);
+  // As the shell's `fg`: the program's process group becomes the terminal's
+  // foreground and is continued.
+  void Foreground();
 
   // --- Waits: true when the condition came before the time limit ---
 

@@ -74,5 +74,26 @@ TEST(LineCompletionTest, Cases) {
   }
 }
 
+TEST(LineCompletionTest, RowsInColumns) {
+  struct Case {
+    const char* name;
+    std::vector<Text> choices;
+    int width;
+    std::vector<Text> rows;
+  };
+  const Case cases[] = {
+      {"none", {}, 80, {}},
+      {"one row", {"menu.asc", "menu.txt"}, 80, {"menu.asc  menu.txt"}},
+      {"down the columns first", {"a1", "b22", "c3", "d4", "e5"}, 12, {"a1   d4", "b22  e5", "c3"}},
+      {"the last column needs no blanks after it", {"abcd", "efgh"}, 10, {"abcd  efgh"}},
+      {"one column where two do not fit", {"abcd", "efgh"}, 9, {"abcd", "efgh"}},
+      {"a choice wider than the terminal stands alone",
+       {"file1_04.txt", "x"},
+       8,
+       {"file1_04.txt", "x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompletionRows(c.choices, c.width), c.rows) << c.name;
+}
+
 }  // namespace
 }  // namespace morvenix

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,30 @@ TEST(LineEditorTest, EchoWithoutMovesTakesCharactersBack) {
   out.clear();
   AppendLineChange(out, "abc", 3, "", 0, LineGeometry{1, 80, false, false});
   EXPECT_EQ(out, "\b \b\b \b\b \b");
+}
+
+// The line's first row after a resize: a reflowing terminal lays the line
+// out anew (a narrowing splits it, a widening joins it), one that does not
+// keeps its rows; where the cursor was reported tells them apart.
+TEST(LineEditorTest, RowsUpToTheLineAfterAResize) {
+  struct Case {
+    const char* name;
+    int position, old_width, new_width;
+    std::optional<int> column;
+    int up;
+  };
+  const Case cases[] = {
+      {"reflowed: 72 characters split over two rows of 40", 72, 80, 40, 33, 1},
+      {"reflowed: three rows of 25 joined into two of 60", 72, 25, 60, 13, 1},
+      {"reflowed: joined into one row", 72, 40, 80, 73, 0},
+      {"kept: a narrower terminal holds the cursor at its last column", 72, 80, 40, 40, 0},
+      {"kept: a wider terminal leaves the rows as they were", 72, 25, 60, 23, 2},
+      {"no answer: laid out anew", 72, 80, 40, std::nullopt, 1},
+      {"both alike: laid out anew", 10, 80, 40, 11, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RowsUpToLineStart(c.position, c.old_width, c.new_width, c.column), c.up) << c.name;
+  }
 }
 
 }  // namespace

@@ -282,10 +282,10 @@ TEST(TerminalOutputTest, LineEchoMovesTheCursorDown) {
   EXPECT_EQ(cursor.column(), 1);
 }
 
-// On a cleared narrow terminal a printed row that wraps takes the terminal
-// rows it needs, and the rows below follow it: a later row's cells and the
-// cursor never land on the wrapped part.
-TEST(TerminalOutputTest, RowsBelowAWrappedRowFollowItDown) {
+// On a cleared narrow terminal a printed row too long for it is cut at its
+// last column, never wrapped: the rows below keep their own terminal rows,
+// and a later row's cells and the cursor land where the row says.
+TEST(TerminalOutputTest, LongRowsAreCutOnAClearedNarrowTerminal) {
   PtyTerminal screen(12, 40);
   TerminalView cursor;
   cursor.SetSize(12, 40);
@@ -294,15 +294,14 @@ TEST(TerminalOutputTest, RowsBelowAWrappedRowFollowItDown) {
   cursor.MoveTo(2, 1, out);
   cursor.Print(std::string(50, 'w') + "\r\nnext\r\n", TerminalStyle{}, out);
   std::optional<int> shown = cursor.ShownRow(4, out);
-  EXPECT_EQ(shown, 5);
+  EXPECT_EQ(shown, 4);
   if (shown) AppendCells(out, *shown, 1, "cell", 0x1E, 40, TerminalStyle{});
   cursor.MoveTo(5, 3, out);
   screen.Feed(out);
   EXPECT_EQ(screen.RowText(2), std::string(40, 'w'));
-  EXPECT_EQ(screen.RowText(3).substr(0, 11), std::string(10, 'w') + " ");
-  EXPECT_EQ(screen.RowText(4).substr(0, 5), "next ");
-  EXPECT_EQ(screen.RowText(5).substr(0, 5), "cell ");
-  EXPECT_EQ(screen.CursorRow(), 6);
+  EXPECT_EQ(screen.RowText(3).substr(0, 5), "next ");
+  EXPECT_EQ(screen.RowText(4).substr(0, 5), "cell ");
+  EXPECT_EQ(screen.CursorRow(), 5);
   EXPECT_EQ(screen.CursorColumn(), 3);
 }
 
