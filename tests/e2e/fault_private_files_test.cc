@@ -79,8 +79,7 @@ std::vector<std::string> AsUser(int user) {
 // `directory`: the working directory, entered before the user changes, so that
 // another user reaches its files by relative names even when the temporary
 // directory above it is closed to them.
-RunResult RunWords(std::vector<std::string> words,
-                   const std::vector<std::string>& environment = {},
+RunResult RunWords(std::vector<std::string> words, const std::vector<std::string>& environment = {},
                    const std::string& directory = "") {
   RunOptions options;
   options.arguments.assign(words.begin() + 1, words.end());
