@@ -17,6 +17,14 @@ fail() {
 }
 command -v dpkg-query >/dev/null 2>&1 || { echo "SKIPPED: dpkg-query is missing: not a Debian system"; exit 77; }
 
+# The package is built with the default compiler, g++ of build-essential: a
+# build with another one (the clang build) finds that compiler's own tools.
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+case $(basename "$(readlink -f "$(command -v "$compiler" || echo "$compiler")")") in
+  *g++*) ;;
+  *) echo "SKIPPED: this build uses $compiler; the package is built with g++"; exit 77 ;;
+esac
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvenix-build-depends.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
