@@ -325,17 +325,26 @@ Status HandleOutputFile::Commit() {
     SetLastError(ERROR_SHARING_VIOLATION);
     return Fail();
   }
+  // The name is taken under the lock that Ctrl-C's handler waits for: an end
+  // in the middle of it would leave the system's own temporary file of the
+  // replacement (wine's rf*.tmp), so the handler comes after it, and finds
+  // the hidden file either committed or still registered for removal.
+  std::unique_lock<std::mutex> hold(unfinished_lock);
   const BOOL done = replaces_
                         ? ReplaceFileW(target_.c_str(), hidden_.c_str(), nullptr,
                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                         : MoveFileExW(hidden_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
   if (!done) {
-    if (replaces_ && GetLastError() == ERROR_UNABLE_TO_REMOVE_REPLACED && HeldOpen(target_)) {
+    const DWORD error = GetLastError();
+    hold.unlock();
+    SetLastError(error);
+    if (replaces_ && error == ERROR_UNABLE_TO_REMOVE_REPLACED && HeldOpen(target_)) {
       SetLastError(ERROR_SHARING_VIOLATION);
     }
     return Fail();
   }
-  Unregister(hidden_);
+  Unfinished().erase(hidden_);
+  hold.unlock();
   hidden_.clear();
   return Status();
 }
@@ -431,7 +440,8 @@ void RemoveUnfinishedFiles() {
 }
 
 void EndFileWrites() {
-  // The thread that writes holds the lock only around a file's creation.
+  // The thread that writes holds the lock only around a file's creation and
+  // around its taking its name.
   // It is kept to the process's end: no hidden file is made after this.
   unfinished_lock.lock();
   for (const std::wstring& name : Unfinished()) DeleteFileW(name.c_str());
