@@ -15,7 +15,7 @@
 #include "services/testing/memory_console.h"
 #include "services/testing/memory_files.h"
 #include "services/testing/tone_recorder.h"
-#include "tests/converter/pex_transcript.h"
+#include "tests/support/pex_transcript.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/pex_transcript.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/file_system_matrix.h"
 #include "tests/e2e/mounted_file_system.h"
+#include "tests/support/pex_transcript.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/pex_run.h"
-#include "tests/converter/pex_transcript.h"
-#include "tests/converter/reference_conversion.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/kernel_setting.h"
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/mount_point.h"
+#include "tests/support/pex_run.h"
+#include "tests/support/pex_transcript.h"
+#include "tests/support/reference_conversion.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tests/converter/file_faults.h"
+#include "tests/support/file_faults.h"
 
 namespace morvenix::tests {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tests/chart/colors_expected.h"
 #include "tests/harness/pty_terminal.h"
-#include "tests/stamper/help_expected.h"
+#include "tests/support/colors_expected.h"
+#include "tests/support/help_expected.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/stamper/help_expected.h"
+#include "tests/support/help_expected.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {

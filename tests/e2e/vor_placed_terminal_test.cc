@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/stamper/help_expected.h"
 #include "tests/support/frozen_clock.h"
+#include "tests/support/help_expected.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {

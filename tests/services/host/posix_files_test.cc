@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/converter/file_faults.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix {

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/converter/file_faults.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix {

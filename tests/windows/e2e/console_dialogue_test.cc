@@ -7,7 +7,7 @@
 #include <string>
 
 #include "services/windows/wide_text.h"
-#include "tests/converter/reference_conversion.h"
+#include "tests/support/reference_conversion.h"
 #include "tests/windows/e2e/console_run.h"
 
 namespace morvenix::tests {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs the real pex binary without a terminal, its standard input a pipe
 // of the given bytes, in a directory of the test's.
-#ifndef MORVENIX_TESTS_CONVERTER_PEX_RUN_H_
-#define MORVENIX_TESTS_CONVERTER_PEX_RUN_H_
+#ifndef MORVENIX_TESTS_SUPPORT_PEX_RUN_H_
+#define MORVENIX_TESTS_SUPPORT_PEX_RUN_H_
 
 #include <string>
 #include <vector>
@@ -35,4 +35,4 @@ inline RunResult RunPex(const TempDir& dir, const std::string& input,
 
 }  // namespace morvenix::tests
 
-#endif  // MORVENIX_TESTS_CONVERTER_PEX_RUN_H_
+#endif  // MORVENIX_TESTS_SUPPORT_PEX_RUN_H_
