@@ -14,6 +14,7 @@
 #include "tests/support/file_faults.h"
 #include "tests/support/pex_run.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

@@ -13,6 +13,7 @@
 #include "tests/support/pex_transcript.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

@@ -16,7 +16,8 @@
 #include "services/testing/memory_files.h"
 #include "services/testing/tone_recorder.h"
 #include "tests/support/pex_transcript.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 namespace morvenix {
 namespace {

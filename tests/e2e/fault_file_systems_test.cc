@@ -23,6 +23,7 @@
 #include "tests/e2e/mounted_file_system.h"
 #include "tests/support/pex_transcript.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

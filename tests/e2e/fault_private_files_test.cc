@@ -31,6 +31,7 @@
 #include "tests/e2e/mounted_file_system.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tests/support/file_faults.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 

@@ -19,7 +19,7 @@
 #include "tests/support/colors_expected.h"
 #include "tests/support/help_expected.h"
 #include "tests/support/pex_transcript.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

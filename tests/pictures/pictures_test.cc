@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

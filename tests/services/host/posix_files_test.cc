@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "tests/support/file_faults.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

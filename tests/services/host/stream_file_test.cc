@@ -19,7 +19,7 @@
 #include <string>
 
 #include "tests/support/file_faults.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

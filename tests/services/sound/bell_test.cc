@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {
