@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/harness/pty_terminal.h"
+#include "tests/support/count.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
@@ -63,8 +64,7 @@ TEST_F(PexRedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
       << term.ScreenText();
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitUntil([&] {
-    std::string screen = term.ScreenText();
-    return screen.find(" File to Convert [or /T]: ") != screen.rfind(" File to Convert [or /T]: ");
+    return Count(term.ScreenText(), " File to Convert [or /T]: ") >= 2;
   })) << term.ScreenText();
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
@@ -77,8 +77,7 @@ TEST_F(PexRedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
 TEST_F(PexRedrawTest, ThePromptDrawnAgainIsTheOneOnTheAnswersRow) {
   term.Type("in.txt\rout.txt\r");
   ASSERT_TRUE(term.WaitUntil([&] {
-    std::string screen = term.ScreenText();
-    return screen.find(" File to Convert [or /T]: ") != screen.rfind(" File to Convert [or /T]: ");
+    return Count(term.ScreenText(), " File to Convert [or /T]: ") >= 2;
   })) << term.ScreenText();
   term.Type("ab");
   ASSERT_TRUE(term.WaitUntil([&] { return HasRow(term, " File to Convert [or /T]: ab"); }));
@@ -130,8 +129,7 @@ TEST_F(PexRedrawTest, TheLineEditorTakesTheNewWidthOnAResize) {
   EXPECT_EQ(term.CursorColumn(), 20);
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitUntil([&] {
-    std::string screen = term.ScreenText();
-    return screen.find(" File to Convert [or /T]:") != screen.rfind(" File to Convert [or /T]:");
+    return Count(term.ScreenText(), " File to Convert [or /T]:") >= 2;
   })) << term.ScreenText();
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
