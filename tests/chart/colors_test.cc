@@ -7,7 +7,7 @@
 #include "services/testing/memory_console.h"
 #include "services/testing/memory_files.h"
 #include "services/testing/tone_recorder.h"
-#include "tests/chart/colors_expected.h"
+#include "tests/support/colors_expected.h"
 
 namespace morvenix {
 namespace {

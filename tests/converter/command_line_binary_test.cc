@@ -11,9 +11,10 @@
 
 #include "converter/conversion_table.h"
 #include "services/cp437.h"
-#include "tests/converter/file_faults.h"
-#include "tests/converter/pex_run.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/pex_run.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

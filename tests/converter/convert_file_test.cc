@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "services/host/posix_files.h"
-#include "tests/converter/file_faults.h"
-#include "tests/converter/reference_conversion.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

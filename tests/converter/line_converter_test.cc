@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "converter/line_kernel.h"
-#include "tests/converter/reference_conversion.h"
+#include "tests/support/reference_conversion.h"
 
 namespace morvenix {
 namespace {

@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/converter/file_faults.h"
-#include "tests/converter/pex_run.h"
-#include "tests/converter/pex_transcript.h"
-#include "tests/converter/reference_conversion.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/pex_run.h"
+#include "tests/support/pex_transcript.h"
+#include "tests/support/reference_conversion.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

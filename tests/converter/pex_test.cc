@@ -15,8 +15,9 @@
 #include "services/testing/memory_console.h"
 #include "services/testing/memory_files.h"
 #include "services/testing/tone_recorder.h"
-#include "tests/converter/pex_transcript.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/pex_transcript.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 namespace morvenix {
 namespace {

@@ -19,16 +19,19 @@
 #include <thread>
 #include <vector>
 
-#include "tests/converter/file_faults.h"
-#include "tests/converter/pex_run.h"
-#include "tests/converter/pex_transcript.h"
-#include "tests/converter/reference_conversion.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/mount_point.h"
+#include "tests/support/pex_run.h"
+#include "tests/support/pex_transcript.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {
 
+using tests::kAddressSanitizer;
 using tests::MountPoint;
 using tests::PermissionsObeyedCommand;
 using tests::ReferenceConversion;
@@ -272,13 +275,9 @@ TEST(PexBinaryTest, SignalMidConversionLeavesNothingBehind) {
 // Under a small address-space limit pex still converts: no helper thread
 // to start, and buffers that shrink to what the system gives.
 TEST(PexBinaryTest, ConvertsUnderAnAddressSpaceLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
-#endif
-#endif
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
+  }
   TempDir dir;
   std::string text;
   for (int i = 0; i < 40000; ++i) text += "\xc9\xcd\xbb line\r\n";

@@ -22,7 +22,7 @@
 #include "converter/text_map.h"
 #include "services/cp437.h"
 #include "services/testing/memory_files.h"
-#include "tests/converter/reference_conversion.h"
+#include "tests/support/reference_conversion.h"
 
 namespace morvenix {
 namespace {

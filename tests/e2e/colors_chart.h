@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The colour chart as the terminal shows it, against its expectation
-// (tests/chart/colors_expected.h).
+// (tests/support/colors_expected.h).
 #ifndef MORVENIX_TESTS_E2E_COLORS_CHART_H_
 #define MORVENIX_TESTS_E2E_COLORS_CHART_H_
 
 #include <string>
 #include <vector>
 
-#include "tests/chart/colors_expected.h"
 #include "tests/harness/pty_terminal.h"
+#include "tests/support/colors_expected.h"
 
 namespace morvenix::tests {
 

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/colors_chart.h"
 #include "tests/harness/pty_terminal.h"
+#include "tests/harness/terminal_put_back.h"
 
 namespace morvenix::tests {
 namespace {
@@ -20,14 +21,6 @@ void StartChart(PtyTerminal& term) {
   ASSERT_TRUE(term.WaitForText(23, kPromptStart)) << term.ScreenText();
   // The last cell is drawn before the prompt is printed; the wait follows.
   ASSERT_FALSE(term.CursorVisible());
-}
-
-void ExpectTerminalPutBack(const PtyTerminal& term) {
-  EXPECT_TRUE(SameMode(term.ModeAfter(), term.ModeBefore()))
-      << "before: " << DescribeMode(term.ModeBefore())
-      << "\nafter:  " << DescribeMode(term.ModeAfter());
-  EXPECT_TRUE(term.CursorVisible());
-  EXPECT_TRUE(term.NormalPen());
 }
 
 TEST(ColorsEndingTest, AnyKeyEndsItAndLeavesNothingForTheShell) {

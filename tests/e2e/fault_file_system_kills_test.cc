@@ -26,6 +26,7 @@
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/file_system_matrix.h"
 #include "tests/e2e/mounted_file_system.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

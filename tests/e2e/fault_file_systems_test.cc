@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/pex_transcript.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/file_system_matrix.h"
 #include "tests/e2e/mounted_file_system.h"
+#include "tests/support/pex_transcript.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

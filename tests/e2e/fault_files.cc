@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/support/temp_dir.h"
+
 namespace morvenix::tests {
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 

@@ -19,14 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/pex_run.h"
-#include "tests/converter/pex_transcript.h"
-#include "tests/converter/reference_conversion.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/kernel_setting.h"
 #include "tests/harness/pty_terminal.h"
 #include "tests/support/mount_point.h"
+#include "tests/support/pex_run.h"
+#include "tests/support/pex_transcript.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
@@ -150,13 +152,9 @@ TEST(PexKernelFaultTest, MountedFileIsWrittenInPlace) {
 // The limits step up from where the loader cannot even start the program
 // through the range where the run is short of memory, until it runs.
 TEST(LimitFaultTest, OutOfMemoryEndsInOneLine) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
-#endif
-#endif
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
+  }
   struct Program {
     const char* name;
     const char* binary;
@@ -204,13 +202,9 @@ TEST(LimitFaultTest, OutOfMemoryEndsInOneLine) {
 // On a terminal too, running out of memory ends in the one line with the
 // terminal put back as it was found, the old output kept.
 TEST(LimitFaultTest, OutOfMemoryOnATerminalPutsItBack) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
-#endif
-#endif
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer's shadow memory needs more than any small limit";
+  }
   const std::string converted = ReferenceConversion(kBoxes);
   int ran = 0;
   int short_of_memory = 0;

@@ -19,16 +19,16 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/converter/file_faults.h"
-#include "tests/converter/pex_transcript.h"
-#include "tests/converter/reference_conversion.h"
 #include "tests/e2e/fault_files.h"
 #include "tests/e2e/fault_run.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/kernel_setting.h"
 #include "tests/harness/pty_terminal.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/frozen_clock.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/pex_transcript.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

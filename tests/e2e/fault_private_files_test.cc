@@ -27,10 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/file_faults.h"
 #include "tests/e2e/fault_texts.h"
 #include "tests/e2e/mounted_file_system.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tests/converter/file_faults.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 
@@ -48,17 +49,6 @@ std::vector<std::string> Names(const std::string& directory) {
     closedir(dir);
   }
   return names;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    std::fclose(file);
-  }
-  return bytes;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/mounted_file_system.h"
+#include "tests/support/read_file.h"
 #include "tests/support/subprocess.h"
 
 namespace morvenix::tests {
@@ -55,8 +56,6 @@ std::vector<std::string> Starter(Way way);
 
 // The names in `directory`, without "." and "..".
 std::vector<std::string> Names(const std::string& directory);
-// A file's bytes; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 RunOptions WithArguments(std::vector<std::string> arguments);
 // What pex's command line makes of `input`, on the test's own directory.

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/subprocess.h"
+
 namespace morvenix::tests {
 namespace {
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 

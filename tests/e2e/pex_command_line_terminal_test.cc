@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

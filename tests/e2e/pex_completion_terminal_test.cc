@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

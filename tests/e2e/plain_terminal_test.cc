@@ -10,21 +10,14 @@
 #include <vector>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/count.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
 
 // TERM=dumb, and TERM removed.
 const char* const kPlainTerms[] = {"TERM=dumb", "TERM"};
-
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(PlainTerminalTest, TypedAnswersAreEchoedWithALineEndAfterEnter) {
   for (const char* term_variable : kPlainTerms) {

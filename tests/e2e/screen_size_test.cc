@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "tests/chart/colors_expected.h"
 #include "tests/harness/pty_terminal.h"
-#include "tests/stamper/help_expected.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/colors_expected.h"
+#include "tests/support/help_expected.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "tests/harness/pty_terminal.h"
+#include "tests/harness/terminal_put_back.h"
+#include "tests/support/count.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
@@ -96,14 +99,6 @@ const Wait kWaits[] = {
      .left_on_screen = kAskInput},
 };
 
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 ::testing::AssertionResult Take(PtyTerminal& term, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     term.Type(step.keys);
@@ -128,14 +123,6 @@ void LayOut(const TempDir& dir) {
 void ExpectUnchanged(const TempDir& dir) {
   std::vector<std::pair<std::string, std::string>> files = {{"in.txt", "a"}, {"out.txt", "old"}};
   EXPECT_EQ(dir.Snapshot(), files);
-}
-
-void ExpectTerminalPutBack(const PtyTerminal& term) {
-  EXPECT_TRUE(SameMode(term.ModeBefore(), term.ModeAfter()))
-      << "before: " << DescribeMode(term.ModeBefore())
-      << "\nafter:  " << DescribeMode(term.ModeAfter());
-  EXPECT_TRUE(term.CursorVisible());
-  EXPECT_TRUE(term.NormalPen());
 }
 
 // ---------------------------------------------------------------------------

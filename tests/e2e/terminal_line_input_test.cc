@@ -8,7 +8,9 @@
 #include <string>
 
 #include "tests/harness/pty_terminal.h"
+#include "tests/support/count.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
@@ -24,15 +26,7 @@ std::string Missing(const std::string& name) {
 // true once the converter has said so and asks again.
 bool AnswerRound(PtyTerminal& term, const std::string& input, int round) {
   auto asked = [&](const char* question, int times) {
-    return term.WaitUntil([&] {
-      std::string screen = term.ScreenText();
-      int count = 0;
-      for (std::size_t at = screen.find(question); at != std::string::npos;
-           at = screen.find(question, at + 1)) {
-        ++count;
-      }
-      return count >= times;
-    });
+    return term.WaitUntil([&] { return Count(term.ScreenText(), question) >= times; });
   };
   if (!asked(kAskInput, round)) return false;
   term.Type(input);

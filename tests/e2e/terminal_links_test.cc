@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/count.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
@@ -166,8 +167,7 @@ TEST(LocaleTest, TypedUtf8IsDecodedWhateverTheLocale) {
   ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
   term.Type("out\r");
   ASSERT_TRUE(term.WaitUntil([&] {
-    std::string screen = term.ScreenText();
-    return screen.find(" File to Convert [or /T]: ") != screen.rfind(" File to Convert [or /T]: ");
+    return Count(term.ScreenText(), " File to Convert [or /T]: ") >= 2;
   })) << term.ScreenText();
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();

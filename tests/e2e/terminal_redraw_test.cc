@@ -9,7 +9,8 @@
 #include <string>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/count.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
@@ -34,12 +35,21 @@ bool HasRow(const PtyTerminal& term, const std::string& utf8) {
   return false;
 }
 
-TEST(RedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
+// pex started in a directory of its own that holds in.txt, one row of box
+// drawing, and waiting at its first prompt.
+class PexRedrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
+    term.Start(PEX_BINARY, {.directory = dir.path()});
+    ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+  }
+
   TempDir dir;
-  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
   PtyTerminal term;
-  term.Start(PEX_BINARY, {.directory = dir.path()});
-  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+};
+
+TEST_F(PexRedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
   term.Type("in.txt\r");
   ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
   term.Type("partial");
@@ -54,8 +64,7 @@ TEST(RedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
       << term.ScreenText();
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitUntil([&] {
-    std::string screen = term.ScreenText();
-    return screen.find(" File to Convert [or /T]: ") != screen.rfind(" File to Convert [or /T]: ");
+    return Count(term.ScreenText(), " File to Convert [or /T]: ") >= 2;
   })) << term.ScreenText();
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
@@ -65,16 +74,10 @@ TEST(RedrawTest, AfterAStopThePromptAndTheTextTypedSoFarAreDrawnAgain) {
 
 // After a conversion the next prompt is written over " > Working": only the
 // prompt comes back after a stop.
-TEST(RedrawTest, ThePromptDrawnAgainIsTheOneOnTheAnswersRow) {
-  TempDir dir;
-  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
-  PtyTerminal term;
-  term.Start(PEX_BINARY, {.directory = dir.path()});
-  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+TEST_F(PexRedrawTest, ThePromptDrawnAgainIsTheOneOnTheAnswersRow) {
   term.Type("in.txt\rout.txt\r");
   ASSERT_TRUE(term.WaitUntil([&] {
-    std::string screen = term.ScreenText();
-    return screen.find(" File to Convert [or /T]: ") != screen.rfind(" File to Convert [or /T]: ");
+    return Count(term.ScreenText(), " File to Convert [or /T]: ") >= 2;
   })) << term.ScreenText();
   term.Type("ab");
   ASSERT_TRUE(term.WaitUntil([&] { return HasRow(term, " File to Convert [or /T]: ab"); }));
@@ -91,13 +94,8 @@ TEST(RedrawTest, ThePromptDrawnAgainIsTheOneOnTheAnswersRow) {
 
 // The overwrite question waits for one key: after a stop it is asked again
 // below the shell's lines, so that nobody answers a question out of view.
-TEST(RedrawTest, AfterAStopTheQuestionWaitedOnIsAskedAgain) {
-  TempDir dir;
-  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
+TEST_F(PexRedrawTest, AfterAStopTheQuestionWaitedOnIsAskedAgain) {
   dir.Write("out.txt", "old");
-  PtyTerminal term;
-  term.Start(PEX_BINARY, {.directory = dir.path()});
-  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
   term.Type("in.txt\rout.txt\r");
   const std::string question =
       " > Output File (out.txt) already exists. (O)verwrite, (T)ry again? : ";
@@ -115,12 +113,7 @@ TEST(RedrawTest, AfterAStopTheQuestionWaitedOnIsAskedAgain) {
 
 // Narrowed from 80 to 40 columns while a long answer is typed: the line is
 // laid out for 40 columns, and editing at its start keeps the screen true.
-TEST(RedrawTest, TheLineEditorTakesTheNewWidthOnAResize) {
-  TempDir dir;
-  dir.Write("in.txt", "\xc9\xcd\xbb\r\n");
-  PtyTerminal term;
-  term.Start(PEX_BINARY, {.directory = dir.path()});
-  ASSERT_TRUE(term.WaitForScreenText(" File to Convert [or /T]: ")) << term.ScreenText();
+TEST_F(PexRedrawTest, TheLineEditorTakesTheNewWidthOnAResize) {
   term.Type("in.txt\r");
   ASSERT_TRUE(term.WaitForScreenText(" File to Save to: ")) << term.ScreenText();
   const std::string name = "abcdefghijklmnopqrstuvwxyz0123";
@@ -136,8 +129,7 @@ TEST(RedrawTest, TheLineEditorTakesTheNewWidthOnAResize) {
   EXPECT_EQ(term.CursorColumn(), 20);
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitUntil([&] {
-    std::string screen = term.ScreenText();
-    return screen.find(" File to Convert [or /T]:") != screen.rfind(" File to Convert [or /T]:");
+    return Count(term.ScreenText(), " File to Convert [or /T]:") >= 2;
   })) << term.ScreenText();
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();

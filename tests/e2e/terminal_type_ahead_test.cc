@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/count.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
@@ -26,14 +27,6 @@ using std::chrono::milliseconds;
 // mode, which turns Enter into LF.
 constexpr const char* kTypedAhead = "echo typed\r";
 constexpr const char* kLeftForShell = "echo typed\n";
-
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(TerminalTypeAheadTest, KeysTheProgramDoesNotReadStayForTheShell) {
   struct Case {

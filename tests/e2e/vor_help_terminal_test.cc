@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "tests/harness/pty_terminal.h"
-#include "tests/stamper/help_expected.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/help_expected.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

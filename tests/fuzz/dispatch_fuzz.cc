@@ -17,6 +17,7 @@
 #include "services/testing/fixed_clock.h"
 #include "services/testing/memory_console.h"
 #include "services/testing/tone_recorder.h"
+#include "services/text.h"
 #include "stamper/vor.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/scratch_dir.h"
@@ -42,13 +43,6 @@ class CheckedConsole : public MemoryConsole {
     MemoryConsole::MoveCursor(row, column);
   }
 };
-
-std::string UpperAscii(std::string t) {
-  for (char& c : t) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return t;
-}
 
 }  // namespace
 }  // namespace morvenix
@@ -110,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Only /CLOCK answers with its status: 0 from 1992 on, else 2 in the first
   // minute after midnight and 1 otherwise. A failed write to standard output
   // makes it 74, with one line on standard error.
-  std::string upper = UpperAscii(context.CommandTail().substr(0, 6));
+  std::string upper = Upper(context.CommandTail().substr(0, 6));
   int expected = 0;
   if (upper == "/CLOCK" && reading.year < 1992) {
     expected = reading.hour == 0 && reading.minute == 0 ? 2 : 1;

@@ -24,6 +24,7 @@
 #include "services/testing/fixed_clock.h"
 #include "services/testing/memory_console.h"
 #include "services/testing/tone_recorder.h"
+#include "services/text.h"
 #include "stamper/vor.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/scratch_dir.h"
@@ -57,13 +58,6 @@ bool StartsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-std::string UpperAscii(std::string t) {
-  for (char& c : t) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return t;
-}
-
 std::string Trimmed(std::string t) {
   while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
   std::size_t start = t.find_first_not_of(std::string_view(" \0", 2));
@@ -78,7 +72,7 @@ bool FileNamed(const std::string& directory, const std::string& name) {
   if (!dir) return false;
   while (dirent* entry = readdir(dir.get())) {
     std::string host = entry->d_name;
-    if (UpperAscii(Utf8ToCp437(host)) != UpperAscii(name)) continue;
+    if (Upper(Utf8ToCp437(host)) != Upper(name)) continue;
     struct stat st {};
     if (stat((directory + host).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
   }
@@ -143,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (StartsWith(pattern, ".")) pattern = old_file.substr(0, old_file.find('.')) + pattern;
 
   const std::string report_start =
-      "\r\n Old File Name: [" + UpperAscii(old_name) + "]\r\n New File Name: [";
+      "\r\n Old File Name: [" + Upper(old_name) + "]\r\n New File Name: [";
   const std::string report_end = "]\r\n\r\nCommand Line: [" + tail +
                                  "]\r\n\r\n ACTUAL RENAMING DISABLED DURING TESTING...\r\n";
   if (StartsWith(out, "\r\n VOR /R Command Error!")) {

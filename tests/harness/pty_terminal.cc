@@ -23,6 +23,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/read_file.h"
+
 extern char** environ;
 
 namespace morvenix::tests {
@@ -85,14 +87,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-std::string ReadFile(const std::string& path) {
-  if (path.empty()) return "";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {

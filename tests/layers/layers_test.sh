@@ -14,6 +14,10 @@
 #     declaration, the Windows process. Every header
 #     of a host layer includes its layer's guard, so that the compiler stops
 #     a wrong include too (the layers.*_includes_* tests).
+#   layers_test.sh tests SOURCE_DIR
+#     The test folders stay apart: a file under tests/X/ includes of tests/
+#     only headers of tests/X/ itself, of tests/support/ and of tests/harness/,
+#     where what several folders share lives.
 #   layers_test.sh symbols FILE...
 #     No test double is in any of the given programs or libraries (read with
 #     $NM, default nm: the Windows build gives its toolchain's).
@@ -105,6 +109,23 @@ LAYERS
     done
     exit $status
     ;;
+  tests)
+    cd "$2"
+    status=0
+    for file in $(find tests -name '*.h' -o -name '*.cc' | sort); do
+      folder=${file#tests/}
+      folder=${folder%%/*}
+      for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+        case "$header" in
+          tests/"$folder"/* | tests/support/* | tests/harness/*) ;;
+          tests/* | *../*)
+            echo "$file includes \"$header\": tests/$folder/ shares only through tests/support/ and tests/harness/"
+            status=1 ;;
+        esac
+      done
+    done
+    exit $status
+    ;;
   symbols)
     shift
     status=0
@@ -120,7 +141,7 @@ LAYERS
     exit $status
     ;;
   *)
-    echo "usage: layers_test.sh headers|order SOURCE_DIR | symbols FILE..." >&2
+    echo "usage: layers_test.sh headers|order|tests SOURCE_DIR | symbols FILE..." >&2
     exit 2
     ;;
 esac

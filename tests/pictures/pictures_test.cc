@@ -9,17 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/subprocess.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The first line that differs, for the failure message.
 std::string FirstDifference(const std::string& committed, const std::string& drawn) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/count.h"
+
 namespace morvenix::tests {
 namespace {
 
@@ -23,20 +25,12 @@ void Put(ScreenPicture& picture, int row, int column, std::u32string_view text, 
   }
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 struct Case {
   std::string name;
   std::function<void(ScreenPicture&)> draw;
-  std::vector<std::string> present;                              // each must appear
-  std::vector<std::string> absent = {};                          // none may appear
-  std::vector<std::pair<std::string, std::size_t>> counts = {};  // how often
+  std::vector<std::string> present;                      // each must appear
+  std::vector<std::string> absent = {};                  // none may appear
+  std::vector<std::pair<std::string, int>> counts = {};  // how often
 };
 
 TEST(ScreenSvgTest, DrawsRunsColoursAndTheCursor) {

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "services/text.h"
+
 namespace morvenix {
 namespace {
 
@@ -83,12 +85,6 @@ const CodeRow kCodeRows[] = {
     {"mmm", {"Mar", "Jan", "Feb", "Sep", "Mar", "Dec", "Feb"}},
 };
 
-Text UpperCase(std::string_view code) {
-  Text t(code);
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return t;
-}
-
 // Letters alternately upper and lower case, the first upper: "Dd-MmM".
 Text MixedCase(std::string_view code) {
   Text t(code);
@@ -113,7 +109,7 @@ TEST(ExpandCodesTest, EveryCodeAtEveryInstantInEveryCase) {
   EXPECT_EQ(std::size(kCodeRows), 31u);
   for (const CodeRow& row : kCodeRows) {
     for (std::size_t i = 0; i < kInstants.size(); ++i) {
-      for (const Text& written : {Text(row.code), UpperCase(row.code), MixedCase(row.code)}) {
+      for (const Text& written : {Text(row.code), Upper(row.code), MixedCase(row.code)}) {
         // Text around the code keeps its place and its case.
         EXPECT_EQ(Expanded(Framed(written), kInstants[i]), Framed(row.expected[i]))
             << "code \"" << written << "\" at instant " << i;

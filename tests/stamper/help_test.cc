@@ -8,8 +8,8 @@
 
 #include "services/cp437.h"
 #include "services/maker.h"
-#include "tests/stamper/help_expected.h"
 #include "tests/stamper/stamper_run.h"
+#include "tests/support/help_expected.h"
 
 namespace morvenix {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "tests/stamper/vor_runs.h"
 #include "tests/support/frozen_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/stamper/vor_runs.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 namespace {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tests/support/frozen_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 

@@ -4,7 +4,6 @@
 #ifndef MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_
 #define MORVENIX_TESTS_SUPPORT_SUBPROCESS_H_
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,41 +32,6 @@ RunResult RunBinary(const std::string& path, const RunOptions& options);
 // This process's environment with the NAME=value entries of `extra` added or
 // put in place of the inherited ones of their names.
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra);
-
-// A fresh directory under the system's temporary directory, removed with its
-// contents when the object goes away.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-  // The entries of the directory with their contents, sorted by name.
-  std::vector<std::pair<std::string, std::string>> Snapshot() const;
-
- private:
-  std::string path_;
-};
-
-// The process's working directory moved to `path` for the object's life and
-// put back when it goes: for tests that hand relative names to code that
-// cannot hold every byte of an absolute one. Throws when `path` cannot be
-// entered.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path);
-  ~WorkingDirectory();
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  std::filesystem::path saved_;
-};
 
 }  // namespace morvenix::tests
 

@@ -14,7 +14,7 @@
 #include "services/posix/file_descriptor.h"
 #include "services/sound/sound_device.h"
 #include "services/terminal/screen.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

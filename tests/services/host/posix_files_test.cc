@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/converter/file_faults.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

@@ -18,8 +18,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/converter/file_faults.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

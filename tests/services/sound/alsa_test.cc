@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "services/sound/device_tone_output.h"
-#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {

@@ -7,17 +7,14 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/subprocess.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix {
 namespace {
 
+using tests::ReadFile;
 using tests::TempDir;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(TerminalBellTest, RingsOncePerTune) {
   TempDir dir;

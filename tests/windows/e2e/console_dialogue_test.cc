@@ -7,7 +7,8 @@
 #include <string>
 
 #include "services/windows/wide_text.h"
-#include "tests/converter/reference_conversion.h"
+#include "tests/support/count.h"
+#include "tests/support/reference_conversion.h"
 #include "tests/windows/e2e/console_run.h"
 
 namespace morvenix::tests {
@@ -54,13 +55,7 @@ class ConsoleDialogueTest : public ::testing::Test {
   }
   // How often the screen shows `text`.
   static int Count(const std::string& text) {
-    std::string screen = ConsoleRun::Read().Text();
-    int count = 0;
-    for (std::size_t at = screen.find(text); at != std::string::npos;
-         at = screen.find(text, at + 1)) {
-      ++count;
-    }
-    return count;
+    return tests::Count(ConsoleRun::Read().Text(), text);
   }
 
   std::wstring folder_;

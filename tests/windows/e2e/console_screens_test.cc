@@ -7,8 +7,8 @@
 #include <string>
 
 #include "services/windows/wide_text.h"
-#include "tests/chart/colors_expected.h"
-#include "tests/stamper/help_expected.h"
+#include "tests/support/colors_expected.h"
+#include "tests/support/help_expected.h"
 #include "tests/windows/e2e/console_run.h"
 
 namespace morvenix::tests {

@@ -2,8 +2,8 @@
 // The stamper's help pages as a user sees them, row by row and in colour,
 // for the in-memory and the end-to-end tests alike. Texts are UTF-8, the box
 // and the date's dots as their glyphs.
-#ifndef MORVENIX_TESTS_STAMPER_HELP_EXPECTED_H_
-#define MORVENIX_TESTS_STAMPER_HELP_EXPECTED_H_
+#ifndef MORVENIX_TESTS_SUPPORT_HELP_EXPECTED_H_
+#define MORVENIX_TESTS_SUPPORT_HELP_EXPECTED_H_
 
 #include <map>
 #include <string>
@@ -150,4 +150,4 @@ inline std::string ExpectedHelpRow(int page, int row) {
 
 }  // namespace morvenix::tests
 
-#endif  // MORVENIX_TESTS_STAMPER_HELP_EXPECTED_H_
+#endif  // MORVENIX_TESTS_SUPPORT_HELP_EXPECTED_H_

@@ -2,8 +2,8 @@
 // Ways of making the file system refuse, for the failure tests: a directory
 // that cannot be written even by root, and a file size limit that stands in
 // for a full disk.
-#ifndef MORVENIX_TESTS_CONVERTER_FILE_FAULTS_H_
-#define MORVENIX_TESTS_CONVERTER_FILE_FAULTS_H_
+#ifndef MORVENIX_TESTS_SUPPORT_FILE_FAULTS_H_
+#define MORVENIX_TESTS_SUPPORT_FILE_FAULTS_H_
 
 #include <linux/capability.h>
 #include <signal.h>
@@ -111,4 +111,4 @@ class FileSizeLimit {
 
 }  // namespace morvenix::tests
 
-#endif  // MORVENIX_TESTS_CONVERTER_FILE_FAULTS_H_
+#endif  // MORVENIX_TESTS_SUPPORT_FILE_FAULTS_H_

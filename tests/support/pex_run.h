@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Runs the real pex binary without a terminal, its standard input a pipe
 // of the given bytes, in a directory of the test's.
-#ifndef MORVENIX_TESTS_CONVERTER_PEX_RUN_H_
-#define MORVENIX_TESTS_CONVERTER_PEX_RUN_H_
+#ifndef MORVENIX_TESTS_SUPPORT_PEX_RUN_H_
+#define MORVENIX_TESTS_SUPPORT_PEX_RUN_H_
 
 #include <string>
 #include <vector>
 
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvenix::tests {
 
@@ -35,4 +36,4 @@ inline RunResult RunPex(const TempDir& dir, const std::string& input,
 
 }  // namespace morvenix::tests
 
-#endif  // MORVENIX_TESTS_CONVERTER_PEX_RUN_H_
+#endif  // MORVENIX_TESTS_SUPPORT_PEX_RUN_H_

@@ -2,8 +2,8 @@
 // The conversion's rules read literally, as the tests' measure: take lines up
 // to each CR (dropping a LF right after it), convert every byte of the line
 // by the table, write it with CR LF, until no byte is left.
-#ifndef MORVENIX_TESTS_CONVERTER_REFERENCE_CONVERSION_H_
-#define MORVENIX_TESTS_CONVERTER_REFERENCE_CONVERSION_H_
+#ifndef MORVENIX_TESTS_SUPPORT_REFERENCE_CONVERSION_H_
+#define MORVENIX_TESTS_SUPPORT_REFERENCE_CONVERSION_H_
 
 #include <string>
 
@@ -29,4 +29,4 @@ inline std::string ReferenceConversion(const std::string& in) {
 
 }  // namespace morvenix::tests
 
-#endif  // MORVENIX_TESTS_CONVERTER_REFERENCE_CONVERSION_H_
+#endif  // MORVENIX_TESTS_SUPPORT_REFERENCE_CONVERSION_H_

@@ -2,8 +2,8 @@
 // What the colour chart must leave on an 80 x 25 screen and in a redirected
 // standard output, built from its layout rather than from the program: the
 // one expectation of the chart's unit tests and its end-to-end tests.
-#ifndef MORVENIX_TESTS_CHART_COLORS_EXPECTED_H_
-#define MORVENIX_TESTS_CHART_COLORS_EXPECTED_H_
+#ifndef MORVENIX_TESTS_SUPPORT_COLORS_EXPECTED_H_
+#define MORVENIX_TESTS_SUPPORT_COLORS_EXPECTED_H_
 
 #include <array>
 #include <string>
@@ -95,4 +95,4 @@ inline std::string ChartOutput() {
 
 }  // namespace morvenix::tests::chart
 
-#endif  // MORVENIX_TESTS_CHART_COLORS_EXPECTED_H_
+#endif  // MORVENIX_TESTS_SUPPORT_COLORS_EXPECTED_H_

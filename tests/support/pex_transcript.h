@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the converter's dialogue writes to standard output, piece by piece,
 // written out from its texts for the dialogue tests to compare byte for byte.
-#ifndef MORVENIX_TESTS_CONVERTER_PEX_TRANSCRIPT_H_
-#define MORVENIX_TESTS_CONVERTER_PEX_TRANSCRIPT_H_
+#ifndef MORVENIX_TESTS_SUPPORT_PEX_TRANSCRIPT_H_
+#define MORVENIX_TESTS_SUPPORT_PEX_TRANSCRIPT_H_
 
 #include <string>
 
@@ -87,4 +87,4 @@ inline std::string Table() {
 
 }  // namespace morvenix::tests::pex
 
-#endif  // MORVENIX_TESTS_CONVERTER_PEX_TRANSCRIPT_H_
+#endif  // MORVENIX_TESTS_SUPPORT_PEX_TRANSCRIPT_H_
