@@ -3,7 +3,6 @@
 // filter of the command line, which touches no terminal: no tty mode, no
 // screen, no sound.
 #include <errno.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <new>
@@ -12,19 +11,17 @@
 
 #include "converter/command_line.h"
 #include "converter/pex.h"
+#include "services/exit_status.h"
 #include "services/host/host.h"
 #include "services/host/posix_files.h"
 #include "services/posix/file_descriptor.h"
 
 namespace {
 
-// EX_OSERR of the BSD exit codes.
-constexpr int kOutOfMemoryStatus = 71;
-
 int RunCommandLine(int argc, char** argv) {
   morvenix::PrepareProcess();
   std::unique_ptr<morvenix::FileSystem> files = morvenix::NewPosixFileSystem();
-  morvenix::CommandLineHost host{*files, program_invocation_short_name, {}, {}, strerror(EPIPE)};
+  morvenix::CommandLineHost host{*files, program_invocation_short_name, {}, {}};
   host.print = [](std::string_view text) {
     return !morvenix::WriteAll(STDOUT_FILENO, text).failed();
   };
@@ -45,7 +42,7 @@ int RunCommandLine(int argc, char** argv) {
     // A limit of the machine ends the run with one line, not an abort; an
     // output not yet committed is removed as on any way out.
     host.report(std::string(program_invocation_short_name) + ": out of memory");
-    return kOutOfMemoryStatus;
+    return morvenix::kOutOfMemoryStatus;
   }
 }
 

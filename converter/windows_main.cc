@@ -10,6 +10,7 @@
 
 #include "converter/command_line.h"
 #include "converter/pex.h"
+#include "services/exit_status.h"
 #include "services/host/host.h"
 #include "services/windows/handle_output.h"
 #include "services/windows/wide_text.h"
@@ -17,14 +18,11 @@
 
 namespace {
 
-// EX_OSERR of the BSD exit codes.
-constexpr int kOutOfMemoryStatus = 71;
-
 int RunCommandLine() {
   morvenix::PrepareProcess();
   std::unique_ptr<morvenix::FileSystem> files = morvenix::NewWindowsFileSystem();
   const morvenix::Text program = morvenix::ProgramName();
-  morvenix::CommandLineHost host{*files, program, {}, {}, morvenix::SystemWords(ERROR_BROKEN_PIPE)};
+  morvenix::CommandLineHost host{*files, program, {}, {}};
   morvenix::HandleOutput output(STD_OUTPUT_HANDLE);
   morvenix::HandleOutput errors(STD_ERROR_HANDLE);
   host.print = [&](std::string_view text) { return output.Write(text) && output.Flush(); };
@@ -46,7 +44,7 @@ int RunCommandLine() {
     return morvenix::PexCommandLine(arguments, host);
   } catch (const std::bad_alloc&) {
     host.report(program + ": out of memory");
-    return kOutOfMemoryStatus;
+    return morvenix::kOutOfMemoryStatus;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "services/exit_status.h"
 #include "services/host/posix_files.h"
 #include "services/host/system_clock.h"
 #include "services/host/unfinished_file.h"
@@ -33,7 +34,7 @@ struct HostRun {
 
 HostRun* g_run = nullptr;
 
-// A failed allocation ends the run with one line and status 71 (EX_OSERR)
+// A failed allocation ends the run with one line and kOutOfMemoryStatus
 // instead of an exception: under a tight limit of the address space the
 // runtime cannot even make the exception, and would abort. An unfinished
 // output is removed, so the old file stays as it was.
@@ -51,7 +52,7 @@ void OnOutOfMemory() {
   if (ending) {
     // Putting the terminal back needed memory too.
     SayOutOfMemory();
-    _exit(71);
+    _exit(kOutOfMemoryStatus);
   }
   ending = 1;
   unfinished_file::RemoveNow();
@@ -62,7 +63,7 @@ void OnOutOfMemory() {
     g_run->console.reset();
   }
   SayOutOfMemory();
-  std::exit(71);
+  std::exit(kOutOfMemoryStatus);
 }
 
 }  // namespace

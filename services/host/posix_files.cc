@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "services/host/stream_file.h"
+#include "services/posix/host_error.h"
 
 namespace morvenix {
 namespace {
@@ -19,6 +20,7 @@ class PosixFileSystem : public FileSystem {
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                  std::size_t buffer_size) override;
   Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
+  Status NotFound() override { return HostError{ENOENT}.ToStatus(); }
 };
 
 PathKind PosixFileSystem::KindOf(const std::string& path) {

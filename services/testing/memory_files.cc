@@ -10,11 +10,17 @@ namespace morvenix {
 namespace {
 
 // The failures as a Linux host gives them.
-Status NoSuchFile() { return Status::Failure("No such file or directory", ENOENT); }
-Status IsADirectory() { return Status::Failure("Is a directory", EISDIR); }
-Status PermissionDenied() { return Status::Failure("Permission denied", EACCES); }
-Status NoSpace() { return Status::Failure("No space left on device", ENOSPC); }
-Status InputOutput() { return Status::Failure("Input/output error", EIO); }
+Status NoSuchFile() {
+  return Status::Failure("No such file or directory", Status::Kind::kNotFound, ENOENT);
+}
+Status IsADirectory() { return Status::Failure("Is a directory", Status::Kind::kOther, EISDIR); }
+Status PermissionDenied() {
+  return Status::Failure("Permission denied", Status::Kind::kRefused, EACCES);
+}
+Status NoSpace() {
+  return Status::Failure("No space left on device", Status::Kind::kNoSpace, ENOSPC);
+}
+Status InputOutput() { return Status::Failure("Input/output error", Status::Kind::kOther, EIO); }
 
 class MemoryInputFile : public InputFile {
  public:
@@ -97,6 +103,8 @@ bool MemoryFileSystem::IsDirectory(std::string_view name) const {
     return file.first.compare(0, prefix.size(), prefix) == 0;
   });
 }
+
+Status MemoryFileSystem::NotFound() { return NoSuchFile(); }
 
 PathKind MemoryFileSystem::KindOf(const std::string& path) {
   if (files_.count(path) != 0) return PathKind::kFile;

@@ -59,6 +59,7 @@ class MemoryFileSystem : public FileSystem {
                                               std::size_t buffer_size) override;
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                  std::size_t buffer_size) override;
+  Status NotFound() override;
 
  private:
   friend class MemoryOutputFile;

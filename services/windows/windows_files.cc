@@ -34,9 +34,34 @@ void Unregister(const std::wstring& name) {
 // name it on every host.
 constexpr std::string_view kStandardOutputPath = "/dev/stdout";
 
-// A system error code as the file contract carries it: the code and the
-// system's words for it.
-Status Failure(DWORD error) { return Status::Failure(SystemWords(error), static_cast<int>(error)); }
+// The kind of failure callers may test: the one place a system error code is
+// sorted.
+Status::Kind FailureKind(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return Status::Kind::kNotFound;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return Status::Kind::kReaderLeft;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return Status::Kind::kNoSpace;
+    case ERROR_FILE_TOO_LARGE:
+      return Status::Kind::kTooLarge;
+    case ERROR_ACCESS_DENIED:
+      return Status::Kind::kRefused;
+    default:
+      return Status::Kind::kOther;
+  }
+}
+
+// A system error code as the file contract carries it: its kind, the code and
+// the system's words for it.
+Status Failure(DWORD error) {
+  return Status::Failure(SystemWords(error), FailureKind(error), static_cast<int>(error));
+}
 
 // The failure GetLastError holds. A pipe whose reader has gone is said one
 // way, as Windows (232), wine (233) and an older pipe (109) say it three.
@@ -349,6 +374,7 @@ class WindowsFileSystem : public FileSystem {
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                  std::size_t buffer_size) override;
   Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
+  Status NotFound() override { return Failure(ERROR_FILE_NOT_FOUND); }
 };
 
 PathKind WindowsFileSystem::KindOf(const std::string& path) {
