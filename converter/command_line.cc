@@ -14,10 +14,8 @@
 namespace morvenix {
 namespace {
 
-// Standard output by its host path: the name of descriptor 1 goes through the
-// same rules as any output (written directly, never replaced). Standard input
-// is read through its own descriptor (FileSystem::OpenStandardInput).
-constexpr std::string_view kStandardOutputPath = "/dev/stdout";
+// Standard input and output by their own calls (FileSystem::OpenStandardInput,
+// CreateStandardOutput), written directly, never replaced.
 constexpr std::string_view kStandardName = "-";
 
 enum class Option { kFrom, kTo, kDos, kHelp, kVersion };
@@ -258,10 +256,9 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   choice.dos = request.dos;
   choice.reserve = input->size();
   choice.stream = input->size() == 0;
-  const std::string output_path =
-      output_name == kStandardName ? std::string(kStandardOutputPath) : output_name;
   Result<std::unique_ptr<OutputFile>> created =
-      host.files.CreatePath(output_path, kStreamBufferSize);
+      output_name == kStandardName ? host.files.CreateStandardOutput(kStreamBufferSize)
+                                   : host.files.CreatePath(output_name, kStreamBufferSize);
   if (!created.ok()) {
     return FileFailure(host, output_name, created.status(), output_name == kStandardName);
   }

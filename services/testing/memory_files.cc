@@ -106,6 +106,15 @@ bool MemoryFileSystem::IsDirectory(std::string_view name) const {
 
 Status MemoryFileSystem::NotFound() { return NoSuchFile(); }
 
+Result<std::unique_ptr<InputFile>> MemoryFileSystem::OpenStandardInput(std::size_t buffer_size) {
+  return OpenPath("/dev/stdin", buffer_size);
+}
+
+Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateStandardOutput(
+    std::size_t buffer_size) {
+  return CreatePath("/dev/stdout", buffer_size);
+}
+
 PathKind MemoryFileSystem::KindOf(const std::string& path) {
   if (files_.count(path) != 0) return PathKind::kFile;
   if (IsDirectory(path)) return PathKind::kDirectory;

@@ -30,10 +30,6 @@ void Unregister(const std::wstring& name) {
   Unfinished().erase(name);
 }
 
-// The one host path that means a handle of this process, as the programs
-// name it on every host.
-constexpr std::string_view kStandardOutputPath = "/dev/stdout";
-
 // The kind of failure callers may test: the one place a system error code is
 // sorted.
 Status::Kind FailureKind(DWORD error) {
@@ -374,6 +370,7 @@ class WindowsFileSystem : public FileSystem {
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                  std::size_t buffer_size) override;
   Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
+  Result<std::unique_ptr<OutputFile>> CreateStandardOutput(std::size_t buffer_size) override;
   Status NotFound() override { return Failure(ERROR_FILE_NOT_FOUND); }
 };
 
@@ -435,9 +432,14 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenPath(const std::string
 Result<std::unique_ptr<OutputFile>> WindowsFileSystem::CreatePath(const std::string& path,
                                                                   std::size_t buffer_size) {
   auto file = std::make_unique<HandleOutputFile>(buffer_size);
-  Status begun =
-      path == kStandardOutputPath ? file->BeginStandardOutput() : file->Begin(Widen(path));
-  if (!begun.ok()) return begun;
+  if (Status begun = file->Begin(Widen(path)); !begun.ok()) return begun;
+  return file;
+}
+
+Result<std::unique_ptr<OutputFile>> WindowsFileSystem::CreateStandardOutput(
+    std::size_t buffer_size) {
+  auto file = std::make_unique<HandleOutputFile>(buffer_size);
+  if (Status begun = file->BeginStandardOutput(); !begun.ok()) return begun;
   return file;
 }
 
