@@ -26,27 +26,12 @@
 #ifndef MORVENIX_CONVERTER_COMMAND_LINE_H_
 #define MORVENIX_CONVERTER_COMMAND_LINE_H_
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "services/files.h"
+#include "services/process.h"
 
 namespace morvenix {
-
-// What a command-line run of pex meets of its host.
-struct CommandLineHost {
-  FileSystem& files;
-  // The name pex was started by, for its messages ("pex").
-  std::string program;
-  // Writes to standard output (the help and the version); false when that
-  // failed.
-  std::function<bool(std::string_view)> print;
-  // One line on standard error, given without its line end; a control byte in
-  // it reaches no terminal.
-  std::function<void(std::string_view)> report;
-};
 
 // Runs pex on its arguments (those after the program's name, at least one)
 // and gives the exit status.

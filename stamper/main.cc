@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/host/host.h"
+#include "services/process.h"
 #include "services/unix_text.h"
 #include "stamper/vor.h"
 
