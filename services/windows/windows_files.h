@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "services/files.h"
-#include "services/windows/windows_only.h"
+#include "services/windows/files_only.h"
 
 namespace morvenix {
 

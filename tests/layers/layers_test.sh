@@ -10,8 +10,9 @@
 #     The host layers keep their order, through every include a file's
 #     includes make in turn: the base (services/posix) reaches no other host
 #     layer, terminal and sound only the base, the Windows host
-#     (services/windows) none of the Linux ones, and nothing outside
-#     services/host reaches it. Every header of a host layer includes its
+#     (services/windows) none of the Linux ones, each Windows layer on its
+#     base only the base and itself, and nothing outside services/host reaches
+#     it. Every header of a host layer includes its
 #     layer's guard, so that the compiler stops a wrong include too (the
 #     layers.*_includes_* tests).
 #   layers_test.sh symbols FILE...
@@ -100,7 +101,7 @@ case "$1" in
           done
         done
         case "$file" in
-          "services/$guard") ;;
+          "services/$guard" | services/windows/*) ;;
           *.h) grep -q "^#include \"services/$guard\"" "$file" ||
                  { echo "$file does not include its layer's guard services/$guard"; status=1; } ;;
         esac
@@ -110,8 +111,38 @@ posix posix/host_only.h terminal sound host windows
 terminal terminal/terminal_only.h sound host windows
 sound sound/sound_only.h terminal host windows
 host host/process_only.h windows
-windows windows/windows_only.h posix terminal sound host
+windows windows/ posix terminal sound host
 LAYERS
+    # The Windows layers share one folder. A header's layer is that of the
+    # guard it includes, a source file's that of its header (the process's,
+    # windows_host.cc, has none); each reaches the base's headers and its own
+    # alone, the process every layer's.
+    windows_layer() {
+      case "$1" in
+        services/windows/*_only.h) guard=$1 ;;
+        *.cc) [ -f "${1%.cc}.h" ] || { echo process; return; }
+              guard=$(sed -n 's/^#include "\(services\/windows\/[a-z]*_only\.h\)".*/\1/p' "${1%.cc}.h") ;;
+        *) guard=$(sed -n 's/^#include "\(services\/windows\/[a-z]*_only\.h\)".*/\1/p' "$1") ;;
+      esac
+      case "$guard" in
+        services/windows/windows_only.h) echo base ;;
+        services/windows/*_only.h) guard=${guard#services/windows/}; echo "${guard%_only.h}" ;;
+        *) echo none ;;
+      esac
+    }
+    for file in $(find services/windows -name '*.h' -o -name '*.cc' | sort); do
+      layer=$(windows_layer "$file")
+      if [ "$layer" = none ]; then
+        echo "$file does not include the guard of a Windows layer"; status=1; continue
+      fi
+      [ "$layer" = process ] && continue
+      for header in $(echo "$reached" | awk -v file="$file" '$1 == file && $2 ~ /^services\/windows\// { print $2 }'); do
+        other=$(windows_layer "$header")
+        if [ "$other" != base ] && [ "$other" != "$layer" ]; then
+          echo "$file reaches \"$header\": the Windows $layer layer stands on no $other"; status=1
+        fi
+      done
+    done
     # Only the tests reach the process layer: a program calls it through the
     # contract (services/process.h).
     for pair in $(echo "$reached" | awk '$1 !~ /^services\/host\// && $2 ~ /^services\/host\// { print $1 "=" $2 }'); do
