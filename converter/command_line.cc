@@ -6,6 +6,7 @@
 
 #include "converter/convert_text.h"
 #include "services/exit_status.h"
+#include "services/text.h"
 
 #ifndef MORVENIX_VERSION
 #define MORVENIX_VERSION "unknown"
@@ -52,14 +53,6 @@ struct Request {
   bool version = false;
   std::vector<std::string> operands;
 };
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 // Parses the arguments; a failure whose words are the problem for a wrong
 // command line.

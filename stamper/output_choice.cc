@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "services/text.h"
 
 namespace morvenix {
 namespace {
@@ -16,12 +17,7 @@ OutputFormat FormatFromEnvironment(const char* program) {
   std::optional<OutputFormat> format = ParseOutputFormat(value);
   if (format.has_value()) return *format;
   // The value may hold anything: no control byte of it reaches a terminal.
-  std::string shown;
-  for (char c : std::string_view(value)) {
-    auto byte = static_cast<unsigned char>(c);
-    shown += byte < 32 || byte == 127 ? '?' : c;
-  }
-  std::string warning = std::string(program) + ": VOR_OUTPUT='" + shown +
+  std::string warning = std::string(program) + ": VOR_OUTPUT='" + Printable(value) +
                         "' is neither 'unix' nor 'dos'; it is ignored\n";
   std::fputs(warning.c_str(), stderr);
   return OutputFormat::kDos;
@@ -39,6 +35,8 @@ const char* ProgramName(const char* argv0) {
 
 }  // namespace
 
-OutputFormat VorOutputFormat(const char* argv0) { return FormatFromEnvironment(ProgramName(argv0)); }
+OutputFormat VorOutputFormat(const char* argv0) {
+  return FormatFromEnvironment(ProgramName(argv0));
+}
 
 }  // namespace morvenix

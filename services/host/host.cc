@@ -24,6 +24,7 @@
 #include "services/process.h"
 #include "services/sound/device_choice.h"
 #include "services/terminal/terminal_console.h"
+#include "services/text.h"
 
 namespace morvenix {
 namespace {
@@ -119,12 +120,7 @@ int RunCommandLineOnHost(int argc, const char* const* argv, CommandLineProgram p
   host.print = [](std::string_view text) { return !WriteAll(STDOUT_FILENO, text).failed(); };
   host.report = [](std::string_view message) {
     // A message may quote a name: no control byte of it reaches a terminal.
-    std::string line;
-    for (char c : message) {
-      auto byte = static_cast<unsigned char>(c);
-      line += byte < 32 || byte == 127 ? '?' : c;
-    }
-    line += '\n';
+    std::string line = Printable(message) + '\n';
     (void)WriteAll(STDERR_FILENO, line);
   };
   std::vector<std::string> arguments(argv + 1, argv + argc);

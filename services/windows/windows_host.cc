@@ -13,6 +13,7 @@
 #include "services/cp437.h"
 #include "services/exit_status.h"
 #include "services/process.h"
+#include "services/text.h"
 #include "services/windows/beep_tone.h"
 #include "services/windows/console_guard.h"
 #include "services/windows/handle_output.h"
@@ -87,12 +88,7 @@ int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineP
   host.print = [&](std::string_view text) { return output.Write(text) && output.Flush(); };
   host.report = [&](std::string_view message) {
     // A message may quote a name: no control byte of it reaches a console.
-    std::string line;
-    for (char c : message) {
-      auto byte = static_cast<unsigned char>(c);
-      line += byte < 32 || byte == 127 ? '?' : c;
-    }
-    line += "\r\n";
+    std::string line = Printable(message) + "\r\n";
     errors.Write(line);
     errors.Flush();
   };
