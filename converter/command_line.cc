@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "converter/convert_text.h"
+#include "services/exit_status.h"
+#include "services/text.h"
 
 #ifndef MORVENIX_VERSION
 #define MORVENIX_VERSION "unknown"
@@ -13,10 +15,8 @@
 namespace morvenix {
 namespace {
 
-// Standard output by its host path: the name of descriptor 1 goes through the
-// same rules as any output (written directly, never replaced). Standard input
-// is read through its own descriptor (FileSystem::OpenStandardInput).
-constexpr std::string_view kStandardOutputPath = "/dev/stdout";
+// Standard input and output by their own calls (FileSystem::OpenStandardInput,
+// CreateStandardOutput), written directly, never replaced.
 constexpr std::string_view kStandardName = "-";
 
 enum class Option { kFrom, kTo, kDos, kHelp, kVersion };
@@ -54,16 +54,10 @@ struct Request {
   std::vector<std::string> operands;
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-// Parses the arguments; false with `problem` for a wrong command line.
-bool Parse(const std::vector<std::string>& arguments, Request& request, std::string& problem) {
+// Parses the arguments; a failure whose words are the problem for a wrong
+// command line.
+Result<Request> Parse(const std::vector<std::string>& arguments) {
+  Request request;
   bool options_end = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -76,8 +70,7 @@ bool Parse(const std::vector<std::string>& arguments, Request& request, std::str
       continue;
     }
     if (argument[1] != '-') {
-      problem = "invalid option -- '" + std::string(1, argument[1]) + "'";
-      return false;
+      return Status::Failure("invalid option -- '" + std::string(1, argument[1]) + "'");
     }
     std::string_view body = std::string_view(argument).substr(2);
     std::size_t equals = body.find('=');
@@ -97,21 +90,19 @@ bool Parse(const std::vector<std::string>& arguments, Request& request, std::str
       }
     }
     if (matches != 1) {
-      problem = std::string(matches == 0 ? "unrecognized" : "ambiguous") + " option '--" +
-                std::string(name) + "'";
-      return false;
+      return Status::Failure(std::string(matches == 0 ? "unrecognized" : "ambiguous") +
+                             " option '--" + std::string(name) + "'");
     }
     std::optional<std::string> value;
     if (equals != std::string_view::npos) {
       if (!found->takes_value) {
-        problem = "option '--" + std::string(found->name) + "' doesn't allow an argument";
-        return false;
+        return Status::Failure("option '--" + std::string(found->name) +
+                               "' doesn't allow an argument");
       }
       value = std::string(body.substr(equals + 1));
     } else if (found->takes_value) {
       if (i + 1 == arguments.size()) {
-        problem = "option '--" + std::string(found->name) + "' requires an argument";
-        return false;
+        return Status::Failure("option '--" + std::string(found->name) + "' requires an argument");
       }
       value = arguments[++i];
     }
@@ -125,10 +116,9 @@ bool Parse(const std::vector<std::string>& arguments, Request& request, std::str
           if (encoding.name == wanted && (from || encoding.encoding.has_value())) known = &encoding;
         }
         if (known == nullptr) {
-          problem = "invalid argument '" + *value + "' for '--" + std::string(found->name) +
-                    "' (valid arguments are " +
-                    (from ? "'auto', 'cp437' and 'utf-8')" : "'cp437' and 'utf-8')");
-          return false;
+          return Status::Failure("invalid argument '" + *value + "' for '--" +
+                                 std::string(found->name) + "' (valid arguments are " +
+                                 (from ? "'auto', 'cp437' and 'utf-8')" : "'cp437' and 'utf-8')"));
         }
         (from ? request.encoding : request.output) = known->encoding;
         break;
@@ -144,16 +134,14 @@ bool Parse(const std::vector<std::string>& arguments, Request& request, std::str
         break;
     }
   }
-  if (request.help || request.version) return true;
+  if (request.help || request.version) return request;
   if (request.operands.empty()) {
-    problem = "missing input file operand";
-    return false;
+    return Status::Failure("missing input file operand");
   }
   if (request.operands.size() > 2) {
-    problem = "extra operand '" + request.operands[2] + "'";
-    return false;
+    return Status::Failure("extra operand '" + request.operands[2] + "'");
   }
-  return true;
+  return request;
 }
 
 std::string Usage(const std::string& program) {
@@ -221,10 +209,10 @@ std::string VersionText(const std::string& program) {
 int FileFailure(CommandLineHost& host, const std::string& name, const Status& failure,
                 bool standard_output = false) {
   const Text& reason = failure.words();
-  if (reason == host.reader_left && !host.reader_left.empty()) return kReaderLeftStatus;
+  if (failure.IsReaderLeft()) return kReaderLeftStatus;
   if (standard_output) {
     host.report(host.program + ": cannot write standard output: " + reason);
-    return kStandardOutputFailedStatus;
+    return kOutputFailedStatus;
   }
   host.report(host.program + ": " + name + ": " + reason);
   return 1;
@@ -233,14 +221,14 @@ int FileFailure(CommandLineHost& host, const std::string& name, const Status& fa
 }  // namespace
 
 int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& host) {
-  Request request;
-  std::string problem;
-  if (!Parse(arguments, request, problem)) {
-    host.report(host.program + ": " + problem);
+  Result<Request> parsed = Parse(arguments);
+  if (!parsed.ok()) {
+    host.report(host.program + ": " + parsed.status().words());
     host.report(Usage(host.program));
     host.report("Try '" + host.program + " --help' for more information.");
     return 2;
   }
+  const Request& request = parsed.value();
   if (request.help || request.version) {
     bool printed = host.print(request.help ? HelpText(host.program) : VersionText(host.program));
     return printed ? 0 : 1;
@@ -261,10 +249,9 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   choice.dos = request.dos;
   choice.reserve = input->size();
   choice.stream = input->size() == 0;
-  const std::string output_path =
-      output_name == kStandardName ? std::string(kStandardOutputPath) : output_name;
   Result<std::unique_ptr<OutputFile>> created =
-      host.files.CreatePath(output_path, kStreamBufferSize);
+      output_name == kStandardName ? host.files.CreateStandardOutput(kStreamBufferSize)
+                                   : host.files.CreatePath(output_name, kStreamBufferSize);
   if (!created.ok()) {
     return FileFailure(host, output_name, created.status(), output_name == kStandardName);
   }

@@ -21,40 +21,17 @@
 // text) or an output that cannot be written, with one line "pex: NAME:
 // reason" (the output is then left as it was); 2 a wrong command line, with
 // the problem and a usage line; 74 a standard output ("-", or no OUTPUT)
-// that cannot be written.
+// that cannot be written; 74 without a message for an output whose reader
+// has left (services/exit_status.h).
 #ifndef MORVENIX_CONVERTER_COMMAND_LINE_H_
 #define MORVENIX_CONVERTER_COMMAND_LINE_H_
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "services/files.h"
+#include "services/process.h"
 
 namespace morvenix {
-
-// What a command-line run of pex meets of its host.
-struct CommandLineHost {
-  FileSystem& files;
-  // The name pex was started by, for its messages ("pex").
-  std::string program;
-  // Writes to standard output (the help and the version); false when that
-  // failed.
-  std::function<bool(std::string_view)> print;
-  // One line on standard error, given without its line end; a control byte in
-  // it reaches no terminal.
-  std::function<void(std::string_view)> report;
-  // The reason a write gives when the reader of a pipe has left ("Broken
-  // pipe"): such an output ends pex without a message.
-  Text reader_left;
-};
-
-// The status of a standard output that could not be written (console.h),
-// with one line "pex: cannot write standard output: reason"; and that of an
-// output whose reader left, without a message.
-inline constexpr int kStandardOutputFailedStatus = 74;
-inline constexpr int kReaderLeftStatus = kStandardOutputFailedStatus;
 
 // Runs pex on its arguments (those after the program's name, at least one)
 // and gives the exit status.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/exit_status.h"
 #include "services/keys.h"
 #include "services/screen_size.h"
 #include "services/text.h"
@@ -28,10 +29,6 @@ namespace morvenix {
 struct ProgramEnd {
   int status;
 };
-
-// The exit status of a program whose standard output could not be written
-// (EX_IOERR of the BSD exit codes), whatever status it ended with.
-inline constexpr int kOutputFailedStatus = 74;
 
 class Console {
  public:

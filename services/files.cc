@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "services/files.h"
 
-#include <cerrno>
-
 namespace morvenix {
 namespace {
-
-Status NoSuchFile() { return Status::Failure("No such file or directory", ENOENT); }
 
 bool HoldsNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 
@@ -44,14 +40,14 @@ Integer FileSystem::FileExists(const FileName& name) {
 Result<std::unique_ptr<InputFile>> FileSystem::OpenInput(const FileName& name,
                                                          std::size_t buffer_size) {
   std::string path = PathOf(name);
-  if (path.empty()) return NoSuchFile();
+  if (path.empty()) return NotFound();
   return OpenPath(path, buffer_size);
 }
 
 Result<std::unique_ptr<OutputFile>> FileSystem::CreateOutput(const FileName& name,
                                                              std::size_t buffer_size) {
   std::string path = PathOf(name);
-  if (path.empty()) return NoSuchFile();
+  if (path.empty()) return NotFound();
   return CreatePath(path, buffer_size);
 }
 

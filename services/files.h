@@ -122,13 +122,17 @@ class FileSystem {
   // Commit. A failure when it cannot be made.
   virtual Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                          std::size_t buffer_size) = 0;
+  // The host's failure for a path that leads to no file (IsNotFound(), in the
+  // host's words), as opening it would give.
+  virtual Status NotFound() = 0;
   // Reads the process's standard input from where it stands, whatever it is
   // (a pipe, a socket, a terminal, a file). A failure when it cannot be
-  // read. This one opens "/dev/stdin"; a host reads the standard
-  // input itself instead.
-  virtual Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) {
-    return OpenPath("/dev/stdin", buffer_size);
-  }
+  // read.
+  virtual Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) = 0;
+  // Writes the process's standard output directly, whatever it is, as any
+  // output that is not replaced: appended behind `>>`, through a pipe, on a
+  // terminal. A failure when it cannot be written.
+  virtual Result<std::unique_ptr<OutputFile>> CreateStandardOutput(std::size_t buffer_size) = 0;
 };
 
 }  // namespace morvenix

@@ -19,7 +19,7 @@
 namespace morvenix {
 
 // One run of a program. The services it refers to outlive it; on the host
-// they are made by RunOnHost (services/host/host.h), in tests by the test.
+// they are made by RunOnHost (services/process.h), in tests by the test.
 struct Context {
   Context(Console& console_in, Clock& clock_in, ToneOutput& tone_in, FileSystem& files_in,
           Text command_line_in = Text())

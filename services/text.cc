@@ -127,6 +127,15 @@ Text TrimRight(std::string_view t) {
   return Text(t.substr(0, n));
 }
 
+Text Printable(std::string_view t) {
+  Text r(t);
+  for (char& c : r) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return r;
+}
+
 Text Upper(std::string_view t) {
   Text r(t);
   for (char& c : r) c = UpperChar(c);

@@ -55,6 +55,10 @@ void SetRight(Text& v, std::string_view s);
 // Without leading (trailing) blanks and NUL characters; tabs stay.
 Text TrimLeft(std::string_view t);
 Text TrimRight(std::string_view t);
+// Every control byte (0 to 31 and 127) as "?", every other byte as it is: a
+// diagnostic that quotes what a program was given, shown so, moves no
+// terminal or console.
+Text Printable(std::string_view t);
 // Only the 26 ASCII letters change case.
 Text Upper(std::string_view t);
 Text Lower(std::string_view t);

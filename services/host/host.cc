@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "services/host/host.h"
-
+// A program run as a process of a Linux system (services/process.h): the
+// terminal, the clock, the sound and the POSIX files behind the contract.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,12 +11,20 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "services/exit_status.h"
 #include "services/host/posix_files.h"
+#include "services/host/process_only.h"
 #include "services/host/system_clock.h"
 #include "services/host/unfinished_file.h"
+#include "services/posix/file_descriptor.h"
+#include "services/process.h"
 #include "services/sound/device_choice.h"
 #include "services/terminal/terminal_console.h"
+#include "services/text.h"
 
 namespace morvenix {
 namespace {
@@ -33,7 +41,7 @@ struct HostRun {
 
 HostRun* g_run = nullptr;
 
-// A failed allocation ends the run with one line and status 71 (EX_OSERR)
+// A failed allocation ends the run with one line and kOutOfMemoryStatus
 // instead of an exception: under a tight limit of the address space the
 // runtime cannot even make the exception, and would abort. An unfinished
 // output is removed, so the old file stays as it was.
@@ -51,7 +59,7 @@ void OnOutOfMemory() {
   if (ending) {
     // Putting the terminal back needed memory too.
     SayOutOfMemory();
-    _exit(71);
+    _exit(kOutOfMemoryStatus);
   }
   ending = 1;
   unfinished_file::RemoveNow();
@@ -62,11 +70,16 @@ void OnOutOfMemory() {
     g_run->console.reset();
   }
   SayOutOfMemory();
-  std::exit(71);
+  std::exit(kOutOfMemoryStatus);
 }
 
-}  // namespace
-
+// What the whole process needs before anything is opened: a standard
+// descriptor (0, 1, 2) found closed gets /dev/null in its place, so that no
+// file opened later takes its number and its bytes; a closed pipe (SIGPIPE)
+// and a file size limit (SIGXFSZ) fail the write that meets them, to be
+// reported, instead of killing the process; a failed allocation ends the
+// process with "NAME: out of memory" and kOutOfMemoryStatus, the terminal
+// restored.
 void PrepareProcess() {
   // Reads of the stand-in still find the end and writes still fail (EBADF),
   // as on the closed descriptor.
@@ -83,6 +96,8 @@ void PrepareProcess() {
   std::set_new_handler(OnOutOfMemory);
 }
 
+}  // namespace
+
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
   PrepareProcess();
   HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(),
@@ -94,6 +109,22 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), Outp
   int status = RunProgram([&] { program(context); });
   g_run = nullptr;
   return status;
+}
+
+// A failed allocation needs no catch here: the handler PrepareProcess installs
+// ends the run with its line and status.
+int RunCommandLineOnHost(int argc, const char* const* argv, CommandLineProgram program) {
+  PrepareProcess();
+  std::unique_ptr<FileSystem> files = NewPosixFileSystem();
+  CommandLineHost host{*files, program_invocation_short_name, {}, {}};
+  host.print = [](std::string_view text) { return !WriteAll(STDOUT_FILENO, text).failed(); };
+  host.report = [](std::string_view message) {
+    // A message may quote a name: no control byte of it reaches a terminal.
+    std::string line = Printable(message) + '\n';
+    (void)WriteAll(STDERR_FILENO, line);
+  };
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return program(arguments, host);
 }
 
 }  // namespace morvenix

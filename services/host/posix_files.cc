@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "services/host/stream_file.h"
+#include "services/posix/host_error.h"
 
 namespace morvenix {
 namespace {
@@ -19,6 +20,12 @@ class PosixFileSystem : public FileSystem {
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                  std::size_t buffer_size) override;
   Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
+  // Descriptor 1 by its name, which goes through the rules of any output
+  // (written directly, never replaced).
+  Result<std::unique_ptr<OutputFile>> CreateStandardOutput(std::size_t buffer_size) override {
+    return CreatePath("/dev/stdout", buffer_size);
+  }
+  Status NotFound() override { return HostError{ENOENT}.ToStatus(); }
 };
 
 PathKind PosixFileSystem::KindOf(const std::string& path) {

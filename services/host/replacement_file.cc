@@ -211,7 +211,7 @@ Status ReplacementFile::BeginCompleted() {
   if (last_tried.size() > 1 && last_tried.back() == '/') last_tried.pop_back();
   return Status::Failure(
       Text("no private file can be made (" + last_tried + ": ") + error.Words() + Text(")"),
-      error.code);
+      error.Kind(), error.code);
 }
 
 Status ReplacementFile::Reserve(std::size_t bytes) {

@@ -21,7 +21,10 @@ struct HostError {
   // The system's words for it ("No space left on device"); "no error" for
   // none.
   Text Words() const;
-  // Ok for none, else a failure with the errno value and its words.
+  // The kind of failure callers may test: the one place an errno value is
+  // sorted (kOther for none and for every value not named).
+  Status::Kind Kind() const;
+  // Ok for none, else a failure with its kind, the errno value and its words.
   Status ToStatus() const;
 };
 

@@ -25,6 +25,7 @@
 #include "services/terminal/terminal_info.h"
 #include "services/terminal/terminal_keyboard.h"
 #include "services/terminal/terminal_line_input.h"
+#include "services/text.h"
 
 namespace morvenix {
 namespace {
@@ -274,10 +275,7 @@ void TerminalConsole::ReportError(std::string_view message) {
   // Each line says which program speaks, as Unix tools do.
   std::string line = program_invocation_short_name;
   line += ": ";
-  for (char c : message) {
-    auto byte = static_cast<unsigned char>(c);
-    line += byte < 32 || byte == 127 ? '?' : c;
-  }
+  line += Printable(message);
   line += '\n';
   WriteAll(STDERR_FILENO, line);
   if (screen_.is_open() && isatty(STDERR_FILENO) == 1) screen_.ForgetPosition();

@@ -10,11 +10,17 @@ namespace morvenix {
 namespace {
 
 // The failures as a Linux host gives them.
-Status NoSuchFile() { return Status::Failure("No such file or directory", ENOENT); }
-Status IsADirectory() { return Status::Failure("Is a directory", EISDIR); }
-Status PermissionDenied() { return Status::Failure("Permission denied", EACCES); }
-Status NoSpace() { return Status::Failure("No space left on device", ENOSPC); }
-Status InputOutput() { return Status::Failure("Input/output error", EIO); }
+Status NoSuchFile() {
+  return Status::Failure("No such file or directory", Status::Kind::kNotFound, ENOENT);
+}
+Status IsADirectory() { return Status::Failure("Is a directory", Status::Kind::kOther, EISDIR); }
+Status PermissionDenied() {
+  return Status::Failure("Permission denied", Status::Kind::kRefused, EACCES);
+}
+Status NoSpace() {
+  return Status::Failure("No space left on device", Status::Kind::kNoSpace, ENOSPC);
+}
+Status InputOutput() { return Status::Failure("Input/output error", Status::Kind::kOther, EIO); }
 
 class MemoryInputFile : public InputFile {
  public:
@@ -96,6 +102,17 @@ bool MemoryFileSystem::IsDirectory(std::string_view name) const {
   return std::any_of(files_.begin(), files_.end(), [&](const auto& file) {
     return file.first.compare(0, prefix.size(), prefix) == 0;
   });
+}
+
+Status MemoryFileSystem::NotFound() { return NoSuchFile(); }
+
+Result<std::unique_ptr<InputFile>> MemoryFileSystem::OpenStandardInput(std::size_t buffer_size) {
+  return OpenPath("/dev/stdin", buffer_size);
+}
+
+Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateStandardOutput(
+    std::size_t buffer_size) {
+  return CreatePath("/dev/stdout", buffer_size);
 }
 
 PathKind MemoryFileSystem::KindOf(const std::string& path) {

@@ -59,6 +59,11 @@ class MemoryFileSystem : public FileSystem {
                                               std::size_t buffer_size) override;
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                  std::size_t buffer_size) override;
+  Status NotFound() override;
+  // Standard input and output are the files "/dev/stdin" and "/dev/stdout",
+  // by the names a Linux host has for them.
+  Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
+  Result<std::unique_ptr<OutputFile>> CreateStandardOutput(std::size_t buffer_size) override;
 
  private:
   friend class MemoryOutputFile;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "services/tone.h"
-#include "services/windows/windows_only.h"
+#include "services/windows/sound_only.h"
 
 namespace morvenix {
 

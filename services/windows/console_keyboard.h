@@ -12,7 +12,7 @@
 #include <string>
 
 #include "services/windows/console_guard.h"
-#include "services/windows/windows_only.h"
+#include "services/windows/console_only.h"
 
 namespace morvenix {
 

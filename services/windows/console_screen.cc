@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "services/console.h"
+#include "services/screen_size.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {
 namespace {
 
-constexpr int kClearedRows = 25;
+// A cleared screen owns the rows of the PC screen.
+constexpr int kClearedRows = kScreenRows;
 
 bool ReadInfo(void* handle, CONSOLE_SCREEN_BUFFER_INFO& info) {
   return handle != nullptr && GetConsoleScreenBufferInfo(handle, &info) != 0;

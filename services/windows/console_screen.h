@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "services/windows/console_guard.h"
-#include "services/windows/windows_only.h"
+#include "services/windows/console_only.h"
 
 namespace morvenix {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "services/text.h"
+#include "services/windows/console_only.h"
 #include "services/windows/console_text.h"
-#include "services/windows/windows_only.h"
 
 namespace morvenix {
 

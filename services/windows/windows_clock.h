@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "services/clock.h"
-#include "services/windows/windows_only.h"
+#include "services/windows/clock_only.h"
 
 namespace morvenix {
 

@@ -8,6 +8,7 @@
 
 #include "services/cp437.h"
 #include "services/file_names.h"
+#include "services/text.h"
 #include "services/windows/console_keyboard.h"
 #include "services/windows/console_screen.h"
 #include "services/windows/handle_output.h"
@@ -143,12 +144,7 @@ ConsoleKeyboard::Line WindowsConsole::ReadConsoleLine(std::size_t limit) {
 }
 
 void WindowsConsole::ReportError(std::string_view message) {
-  std::string line = ProgramName() + ": ";
-  for (char c : message) {
-    auto byte = static_cast<unsigned char>(c);
-    line += byte < 32 || byte == 127 ? '?' : c;
-  }
-  line += "\r\n";
+  std::string line = ProgramName() + ": " + Printable(message) + "\r\n";
   errors_.Write(line);
   errors_.Flush();
 }

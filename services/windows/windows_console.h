@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "services/console.h"
-#include "services/windows/windows_only.h"
+#include "services/windows/console_only.h"
 
 namespace morvenix {
 

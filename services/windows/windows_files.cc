@@ -30,13 +30,34 @@ void Unregister(const std::wstring& name) {
   Unfinished().erase(name);
 }
 
-// The one host path that means a handle of this process, as the programs
-// name it on every host.
-constexpr std::string_view kStandardOutputPath = "/dev/stdout";
+// The kind of failure callers may test: the one place a system error code is
+// sorted.
+Status::Kind FailureKind(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return Status::Kind::kNotFound;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return Status::Kind::kReaderLeft;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return Status::Kind::kNoSpace;
+    case ERROR_FILE_TOO_LARGE:
+      return Status::Kind::kTooLarge;
+    case ERROR_ACCESS_DENIED:
+      return Status::Kind::kRefused;
+    default:
+      return Status::Kind::kOther;
+  }
+}
 
-// A system error code as the file contract carries it: the code and the
-// system's words for it.
-Status Failure(DWORD error) { return Status::Failure(SystemWords(error), static_cast<int>(error)); }
+// A system error code as the file contract carries it: its kind, the code and
+// the system's words for it.
+Status Failure(DWORD error) {
+  return Status::Failure(SystemWords(error), FailureKind(error), static_cast<int>(error));
+}
 
 // The failure GetLastError holds. A pipe whose reader has gone is said one
 // way, as Windows (232), wine (233) and an older pipe (109) say it three.
@@ -358,6 +379,8 @@ class WindowsFileSystem : public FileSystem {
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
                                                  std::size_t buffer_size) override;
   Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t buffer_size) override;
+  Result<std::unique_ptr<OutputFile>> CreateStandardOutput(std::size_t buffer_size) override;
+  Status NotFound() override { return Failure(ERROR_FILE_NOT_FOUND); }
 };
 
 PathKind WindowsFileSystem::KindOf(const std::string& path) {
@@ -418,9 +441,14 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenPath(const std::string
 Result<std::unique_ptr<OutputFile>> WindowsFileSystem::CreatePath(const std::string& path,
                                                                   std::size_t buffer_size) {
   auto file = std::make_unique<HandleOutputFile>(buffer_size);
-  Status begun =
-      path == kStandardOutputPath ? file->BeginStandardOutput() : file->Begin(Widen(path));
-  if (!begun.ok()) return begun;
+  if (Status begun = file->Begin(Widen(path)); !begun.ok()) return begun;
+  return file;
+}
+
+Result<std::unique_ptr<OutputFile>> WindowsFileSystem::CreateStandardOutput(
+    std::size_t buffer_size) {
+  auto file = std::make_unique<HandleOutputFile>(buffer_size);
+  if (Status begun = file->BeginStandardOutput(); !begun.ok()) return begun;
   return file;
 }
 

@@ -7,15 +7,14 @@
 // the old file under a hidden name, flushed and put in its place with
 // ReplaceFileW, which keeps the old file's attributes, ACL and streams; a new
 // file written under a hidden name and renamed. A failure or Ctrl-C leaves
-// the old file and no hidden one. "/dev/stdout" is standard output, written
-// directly, as on Linux.
+// the old file and no hidden one. Standard output is written directly.
 #ifndef MORVENIX_SERVICES_WINDOWS_WINDOWS_FILES_H_
 #define MORVENIX_SERVICES_WINDOWS_WINDOWS_FILES_H_
 
 #include <memory>
 
 #include "services/files.h"
-#include "services/windows/windows_only.h"
+#include "services/windows/files_only.h"
 
 namespace morvenix {
 

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: MIT
-// A program run as a Windows process: the console, the clock, Beep and the
-// files behind the contract, and the console put back on every way out.
+// A program run as a Windows process (services/process.h): the console, the
+// clock, Beep and the files behind the contract, and the console put back on
+// every way out.
 #include <windows.h>
 
 #include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/cp437.h"
-#include "services/host/host.h"
+#include "services/exit_status.h"
+#include "services/process.h"
+#include "services/text.h"
 #include "services/windows/beep_tone.h"
 #include "services/windows/console_guard.h"
+#include "services/windows/handle_output.h"
 #include "services/windows/wide_text.h"
 #include "services/windows/windows_clock.h"
 #include "services/windows/windows_console.h"
@@ -49,13 +57,13 @@ BOOL WINAPI OnControl(DWORD event) {
   }
 }
 
-}  // namespace
-
 void PrepareProcess() {
   // A drive with no disk in it is an error to report, not a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   SetConsoleCtrlHandler(OnControl, TRUE);
 }
+
+}  // namespace
 
 // The Windows console's programs write DOS text: `format` is not used there.
 int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context&),
@@ -68,6 +76,31 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
   Context context(*run.console, *run.clock, *run.tone, *run.files, Utf8ToCp437(tail));
   context.command_line_bytes = HostTailBytes(tail);
   return RunProgram([&] { program(context); });
+}
+
+int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineProgram program) {
+  PrepareProcess();
+  std::unique_ptr<FileSystem> files = NewWindowsFileSystem();
+  const Text name = ProgramName();
+  CommandLineHost host{*files, name, {}, {}};
+  HandleOutput output(STD_OUTPUT_HANDLE);
+  HandleOutput errors(STD_ERROR_HANDLE);
+  host.print = [&](std::string_view text) { return output.Write(text) && output.Flush(); };
+  host.report = [&](std::string_view message) {
+    // A message may quote a name: no control byte of it reaches a console.
+    std::string line = Printable(message) + "\r\n";
+    errors.Write(line);
+    errors.Flush();
+  };
+  try {
+    // The arguments as the C runtime splits the command line, in UTF-8: the
+    // file names they give keep their own characters.
+    std::vector<std::string> arguments = CommandLineArguments();
+    return program(arguments, host);
+  } catch (const std::bad_alloc&) {
+    host.report(name + ": out of memory");
+    return kOutOfMemoryStatus;
+  }
 }
 
 }  // namespace morvenix

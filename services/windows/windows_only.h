@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Included by every header of the Windows host layers: only they, the
-// programs' main.cc and the tests link the host, which gives them
-// MORVENIX_HOST_LAYER. A program module that includes a Windows header of
-// the services stops here; programs reach the host through the contract.
+// Included by every header of the Windows host layers, through the guard of
+// its layer for those above the base: only they, the programs and the tests
+// link the host, which gives them MORVENIX_HOST_LAYER. A program module that includes a Windows
+// header of the services stops here; programs reach the host through the contract.
 #ifndef MORVENIX_SERVICES_WINDOWS_WINDOWS_ONLY_H_
 #define MORVENIX_SERVICES_WINDOWS_WINDOWS_ONLY_H_
 

@@ -3,17 +3,18 @@
 # Checks that the layers stay apart.
 #   layers_test.sh headers SOURCE_DIR
 #     No file of the contract (services/ outside posix/, terminal/, sound/,
-#     host/, windows/ and testing/), of library/ or of a program (but its
-#     main.cc or windows_main.cc) includes a header beyond the C++ standard
-#     library and the project's own.
+#     host/, windows/ and testing/), of library/ or of a program, its main.cc
+#     included, includes a header beyond the C++ standard library and the
+#     project's own.
 #   layers_test.sh order SOURCE_DIR
-#     The host layers keep their order: the base (services/posix) includes no
-#     other host layer, terminal and sound include only the base, the Windows
-#     host (services/windows) none of the Linux ones, and nothing outside
-#     services/host includes it but a program's main.cc and, for RunOnHost's
-#     declaration, the Windows process. Every header
-#     of a host layer includes its layer's guard, so that the compiler stops
-#     a wrong include too (the layers.*_includes_* tests).
+#     The host layers keep their order, through every include a file's
+#     includes make in turn: the base (services/posix) reaches no other host
+#     layer, terminal and sound only the base, the Windows host
+#     (services/windows) none of the Linux ones, each Windows layer on its
+#     base only the base and itself, and nothing outside services/host reaches
+#     it. Every header of a host layer includes its
+#     layer's guard, so that the compiler stops a wrong include too (the
+#     layers.*_includes_* tests).
 #   layers_test.sh tests SOURCE_DIR
 #     The test folders stay apart: a file under tests/X/ includes of tests/
 #     only headers of tests/X/ itself, of tests/support/ and of tests/harness/,
@@ -47,7 +48,7 @@ case "$1" in
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/posix/' -e '^services/terminal/' -e '^services/sound/' \
                           -e '^services/host/' -e '^services/windows/' \
-                          -e '^services/testing/' -e '/main\.cc$' -e '/windows_main\.cc$' | sort); do
+                          -e '^services/testing/' | sort); do
       for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
         case "$standard" in
           *" $header "*) ;;
@@ -68,44 +69,89 @@ case "$1" in
   order)
     cd "$2"
     status=0
+    # Every file and each project header it reaches, through the includes of
+    # the headers it includes and theirs in turn: "FILE HEADER", a pair a line.
+    reached=$(find services library stamper converter chart -name '*.h' -o -name '*.cc' | sort |
+      while read -r file; do
+        sed -n "s|^#include \"\([^\"]*\)\".*|$file \1|p" "$file"
+      done | awk '
+        { includes[$1] = includes[$1] " " $2 }
+        END {
+          for (file in includes) {
+            split("", seen)
+            top = split(includes[file], stack, " ")
+            while (top > 0) {
+              header = stack[top--]
+              if (header in seen) continue
+              seen[header] = 1
+              print file, header
+              if (header in includes) {
+                n = split(includes[header], more, " ")
+                for (i = 1; i <= n; i++) stack[++top] = more[i]
+              }
+            }
+          }
+        }' | sort)
     # Each host layer, its headers' guard and the host layers it must not
-    # include.
+    # reach.
     while read -r layer guard forbidden; do
       for file in $(find "services/$layer" -name '*.h' -o -name '*.cc' | sort); do
-        for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
-          for other in $forbidden; do
+        for other in $forbidden; do
+          for header in $(echo "$reached" | awk -v file="$file" '$1 == file { print $2 }'); do
             case "$header" in
               "services/$other/"*)
-                echo "$file includes \"$header\": $layer stands on no $other"; status=1 ;;
+                echo "$file reaches \"$header\": $layer stands on no $other"; status=1 ;;
             esac
           done
         done
         case "$file" in
-          "services/$guard") ;;
+          "services/$guard" | services/windows/*) ;;
           *.h) grep -q "^#include \"services/$guard\"" "$file" ||
                  { echo "$file does not include its layer's guard services/$guard"; status=1; } ;;
         esac
       done
     done <<LAYERS
-posix posix/host_only.h terminal sound host
-terminal terminal/terminal_only.h sound host
-sound sound/sound_only.h terminal host
-host host/process_only.h
-windows windows/windows_only.h posix terminal sound
+posix posix/host_only.h terminal sound host windows
+terminal terminal/terminal_only.h sound host windows
+sound sound/sound_only.h terminal host windows
+host host/process_only.h windows
+windows windows/ posix terminal sound host
 LAYERS
-    # The Windows process (windows_host.cc) gives RunOnHost of services/host/host.h
-    # for Windows, and includes only that header of it.
-    for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
-                  grep -v -e '^services/host/' -e '/main\.cc$' -e '/windows_main\.cc$' | sort); do
-      if [ "$file" = services/windows/windows_host.cc ]; then
-        if grep '^#include "services/host/' "$file" | grep -qv '"services/host/host.h"'; then
-          echo "$file includes more of services/host/ than host.h"; status=1
+    # The Windows layers share one folder. A header's layer is that of the
+    # guard it includes, a source file's that of its header (the process's,
+    # windows_host.cc, has none); each reaches the base's headers and its own
+    # alone, the process every layer's.
+    windows_layer() {
+      case "$1" in
+        services/windows/*_only.h) guard=$1 ;;
+        *.cc) [ -f "${1%.cc}.h" ] || { echo process; return; }
+              guard=$(sed -n 's/^#include "\(services\/windows\/[a-z]*_only\.h\)".*/\1/p' "${1%.cc}.h") ;;
+        *) guard=$(sed -n 's/^#include "\(services\/windows\/[a-z]*_only\.h\)".*/\1/p' "$1") ;;
+      esac
+      case "$guard" in
+        services/windows/windows_only.h) echo base ;;
+        services/windows/*_only.h) guard=${guard#services/windows/}; echo "${guard%_only.h}" ;;
+        *) echo none ;;
+      esac
+    }
+    for file in $(find services/windows -name '*.h' -o -name '*.cc' | sort); do
+      layer=$(windows_layer "$file")
+      if [ "$layer" = none ]; then
+        echo "$file does not include the guard of a Windows layer"; status=1; continue
+      fi
+      [ "$layer" = process ] && continue
+      for header in $(echo "$reached" | awk -v file="$file" '$1 == file && $2 ~ /^services\/windows\// { print $2 }'); do
+        other=$(windows_layer "$header")
+        if [ "$other" != base ] && [ "$other" != "$layer" ]; then
+          echo "$file reaches \"$header\": the Windows $layer layer stands on no $other"; status=1
         fi
-        continue
-      fi
-      if grep -q '^#include "services/host/' "$file"; then
-        echo "$file includes services/host/, which only a program's main.cc may"; status=1
-      fi
+      done
+    done
+    # Only the tests reach the process layer: a program calls it through the
+    # contract (services/process.h).
+    for pair in $(echo "$reached" | awk '$1 !~ /^services\/host\// && $2 ~ /^services\/host\// { print $1 "=" $2 }'); do
+      echo "${pair%%=*} reaches \"${pair#*=}\" of services/host/, which only the tests may"
+      status=1
     done
     exit $status
     ;;

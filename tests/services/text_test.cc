@@ -128,6 +128,21 @@ TEST(CaseTest, OnlyAsciiLettersChange) {
   EXPECT_EQ(Lower("ABZ\x90\x8E"), "abz\x90\x8E");
 }
 
+TEST(PrintableTest, OnlyControlBytesBecomeQuestionMarks) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  } const cases[] = {
+      {"empty", "", ""},
+      {"plain and code page 437", "a.txt \x80\xFF~", "a.txt \x80\xFF~"},
+      {"escape sequence", "\x1B[2Jx", "?[2Jx"},
+      {"line ends and tab", "a\r\nb\t", "a??b?"},
+      {"NUL, 31 and DEL", std::string("\0\x1F\x7F", 3), "???"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.name;
+}
+
 TEST(CharTest, CodesAndRepeats) {
   EXPECT_EQ(CharCode(""), -1);
   EXPECT_EQ(CharCode("\xFA"), 250);

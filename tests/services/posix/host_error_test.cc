@@ -28,6 +28,33 @@ TEST(HostErrorTest, GivesTheStatusOfItsErrnoValue) {
   }
 }
 
+// Callers tell failures apart by their kind alone, so each kind a caller acts
+// on must come from the errno values that mean it, and no other.
+TEST(HostErrorTest, SortsItsErrnoValueIntoTheKindCallersTest) {
+  struct Case {
+    int code;
+    Status::Kind kind;
+  } const cases[] = {
+      {ENOENT, Status::Kind::kNotFound}, {EPIPE, Status::Kind::kReaderLeft},
+      {ENOSPC, Status::Kind::kNoSpace},  {EDQUOT, Status::Kind::kNoSpace},
+      {EFBIG, Status::Kind::kTooLarge},  {EACCES, Status::Kind::kRefused},
+      {EPERM, Status::Kind::kRefused},   {EIO, Status::Kind::kOther},
+      {EISDIR, Status::Kind::kOther},    {ENOTDIR, Status::Kind::kOther},
+  };
+  for (const Case& c : cases) {
+    Status status = HostError{c.code}.ToStatus();
+    EXPECT_EQ(status.kind(), c.kind) << c.code;
+    EXPECT_EQ(status.IsNotFound(), c.kind == Status::Kind::kNotFound) << c.code;
+    EXPECT_EQ(status.IsReaderLeft(), c.kind == Status::Kind::kReaderLeft) << c.code;
+    EXPECT_EQ(status.IsNoSpace(), c.kind == Status::Kind::kNoSpace) << c.code;
+    EXPECT_EQ(status.IsTooLarge(), c.kind == Status::Kind::kTooLarge) << c.code;
+    EXPECT_EQ(status.IsRefused(), c.kind == Status::Kind::kRefused) << c.code;
+  }
+  Status ok = HostError{}.ToStatus();
+  EXPECT_FALSE(ok.IsNotFound() || ok.IsReaderLeft() || ok.IsNoSpace() || ok.IsTooLarge() ||
+               ok.IsRefused());
+}
+
 TEST(HostErrorTest, LastTakesTheValueErrnoHolds) {
   errno = EACCES;
   Status status = HostError::Last().ToStatus();
