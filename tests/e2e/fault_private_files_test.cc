@@ -187,10 +187,13 @@ TEST_P(TmpdirTest, TmpdirIsAPreference) {
   mkdir(dir.File("unwritable").c_str(), 0555);
   const std::string tmpdir =
       std::string(row.tmpdir) == "unwritable" ? dir.File("unwritable") : row.tmpdir;
-  // The run's directory is entered before /tmp is covered, which may hold it.
-  const std::string script = row.read_only_tmp
-                                 ? "cd \"$0\" && mount -t tmpfs -o ro tmpfs /tmp && exec \"$@\""
-                                 : "cd \"$0\" && exec \"$@\"";
+  // /tmp made read-only by a bind of itself, so that the programs (which a
+  // build under /tmp keeps there) are still found; the run's directory, which
+  // /tmp may hold, is entered before and stays writable.
+  const std::string script =
+      row.read_only_tmp
+          ? "cd \"$0\" && mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp && exec \"$@\""
+          : "cd \"$0\" && exec \"$@\"";
   std::vector<std::string> words = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, dir.path()};
   for (const std::string& word : PermissionsObeyedCommand()) words.push_back(word);
   words.insert(words.end(), {PEX_BINARY, "in", "ro/f"});
