@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// ReplacementFile (stream_file.h): which way an output is written is found
-// by asking the kernel, never by imitating it: the target is what `>` opened
-// (output_target.h), and a rename is taken only where every step of giving
-// the new file what the old one has succeeded; anything less is written in
-// place, as `>` would write it.
+// Which way an output is written is found by asking the kernel, never by
+// imitating it: the target is what `>` opened (output_target.h), and a rename
+// is taken only where every step of giving the new file what the old one has
+// succeeded; anything less is written in place, as `>` would write it.
+#include "services/host/replacement_file.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -18,7 +19,6 @@
 #include "services/file_names.h"
 #include "services/host/extended_attributes.h"
 #include "services/host/in_place_write.h"
-#include "services/host/stream_file.h"
 #include "services/host/unfinished_file.h"
 
 namespace morvenix {
