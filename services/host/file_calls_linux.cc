@@ -137,8 +137,7 @@ void ReleaseSpace(int fd, std::size_t from, std::size_t length) {
 }
 
 void StartWriteBack(int fd, std::size_t from, std::size_t length) {
-  sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(length),
-                  SYNC_FILE_RANGE_WRITE);
+  sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 int OpenUnnamedFile(int directory, mode_t mode) {
