@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,7 @@ bool CopyInodeFlags(int from, int to) {
   return ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0;
 }
 
-mode_t NewFileModeIn(const char* directory) {
+std::optional<mode_t> DefaultAclMode(const char* directory) {
   std::string acl(1024, '\0');
   ssize_t size = getxattr(directory, kDefaultAcl, acl.data(), acl.size());
   if (size < 0 && errno == ERANGE) {
@@ -101,26 +102,22 @@ mode_t NewFileModeIn(const char* directory) {
     size = size > 0 ? getxattr(directory, kDefaultAcl, acl.data(), acl.size()) : -1;
   }
   acl.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-  if (acl.size() >= 4) {
-    // The kernel's ACL layout: a 4-byte version, then entries of a 16-bit
-    // tag, 16-bit permissions and a 32-bit id. The owner, the mask (else the
-    // owning group) and others limit the new file's 0666.
-    unsigned user = 0, group = 0, mask = 8, other = 0;
-    for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
-      std::uint16_t tag = 0, perm = 0;
-      std::memcpy(&tag, acl.data() + at, 2);
-      std::memcpy(&perm, acl.data() + at + 2, 2);
-      if (tag == 0x01) user = perm & 7;
-      if (tag == 0x04) group = perm & 7;
-      if (tag == 0x10) mask = perm & 7;
-      if (tag == 0x20) other = perm & 7;
-    }
-    unsigned group_bits = mask == 8 ? group : mask;
-    return static_cast<mode_t>(0666 & ((user << 6) | (group_bits << 3) | other));
+  if (acl.size() < 4) return std::nullopt;
+  // The kernel's ACL layout: a 4-byte version, then entries of a 16-bit
+  // tag, 16-bit permissions and a 32-bit id. The owner, the mask (else the
+  // owning group) and others limit the new file's 0666.
+  unsigned user = 0, group = 0, mask = 8, other = 0;
+  for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
+    std::uint16_t tag = 0, perm = 0;
+    std::memcpy(&tag, acl.data() + at, 2);
+    std::memcpy(&perm, acl.data() + at + 2, 2);
+    if (tag == 0x01) user = perm & 7;
+    if (tag == 0x04) group = perm & 7;
+    if (tag == 0x10) mask = perm & 7;
+    if (tag == 0x20) other = perm & 7;
   }
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  unsigned group_bits = mask == 8 ? group : mask;
+  return static_cast<mode_t>(0666 & ((user << 6) | (group_bits << 3) | other));
 }
 
 }  // namespace morvenix
