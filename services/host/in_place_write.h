@@ -26,11 +26,6 @@ struct CopyBuffer {
   std::size_t size;
 };
 
-// Files whose content the kernel makes (proc, sys): they hold no blocks, and
-// no new file can stand for them. True also when the file system cannot be
-// told.
-bool KernelFile(int fd);
-
 // Copies bytes [from, to) of `content` to `out`: at the same offsets when
 // `at_offsets`, else at `out`'s own offset (a descriptor that appends, or
 // that stands where its user left it). EIO when `content` ends early.

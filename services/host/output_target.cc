@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "services/host/output_target.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/capability.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "services/file_names.h"
+#include "services/host/file_calls.h"
 
 namespace morvenix {
 namespace {
@@ -22,37 +20,21 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// This process's open descriptors; the first 1024 where /proc is missing.
+// This process's open descriptors; the first 1024 where the system cannot
+// list them.
 std::vector<int> OwnDescriptors() {
   std::vector<int> fds;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc/self/fd"), closedir);
-  if (!dir) {
-    for (int fd = 0; fd < 1024; ++fd) fds.push_back(fd);
-    return fds;
-  }
-  const int own = dirfd(dir.get());
-  while (dirent* entry = readdir(dir.get())) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    int fd = std::atoi(entry->d_name);
-    if (fd != own) fds.push_back(fd);
-  }
+  if (ListOwnDescriptors(fds)) return fds;
+  for (int fd = 0; fd < 1024; ++fd) fds.push_back(fd);
   return fds;
 }
 
 // Whether the kernel's way to the file crosses a magic link of /proc (a
 // descriptor's entry, which stands for the open file itself). Where the
-// kernel cannot tell (no openat2), only names under /dev and /proc count.
+// kernel cannot tell, only names under /dev and /proc count.
 bool ThroughMagicLink(const std::string& path) {
-  open_how how{};
-  how.flags = O_PATH | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_MAGICLINKS;
-  long fd = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  if (fd >= 0) {
-    close(static_cast<int>(fd));
-    return false;
-  }
-  if (errno == ENOSYS) return path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
-  return errno == ELOOP;
+  if (std::optional<bool> crosses = CrossesMagicLink(path)) return *crosses;
+  return path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
 }
 
 // The lowest descriptor of this process open for writing on `st`'s file,
@@ -64,7 +46,7 @@ int OwnWriter(const struct stat& st, bool& read_back) {
     struct stat other {};
     if (fstat(fd, &other) != 0 || !SameFile(st, other)) continue;
     int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || (flags & O_PATH) == O_PATH) continue;
+    if (flags < 0 || IsPlaceOnly(flags)) continue;
     int access = flags & O_ACCMODE;
     if (access != O_WRONLY) read_back = true;
     if (access != O_RDONLY && (writer < 0 || fd < writer)) writer = fd;
@@ -83,11 +65,11 @@ HostError OpenOutputTarget(const std::string& path, OutputTarget& target) {
     FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
     return fd.valid() ? HostError{EISDIR} : HostError::Last();
   }
-  FileDescriptor where(open(path.c_str(), O_PATH | O_CLOEXEC));
+  FileDescriptor where(OpenPlace(path.c_str(), 0));
   if (!where.valid()) {
     if (errno != ENOENT) return HostError::Last();
     // Nothing there, or a link to nothing (whose target `>` would make).
-    FileDescriptor link(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor link(OpenPlace(path.c_str(), O_NOFOLLOW));
     struct stat st {};
     target.through_link = link.valid() && fstat(link.get(), &st) == 0 && S_ISLNK(st.st_mode);
     return HostError{};
@@ -96,7 +78,7 @@ HostError OpenOutputTarget(const std::string& path, OutputTarget& target) {
   if (fstat(where.get(), &st) != 0) return HostError::Last();
   if (S_ISDIR(st.st_mode)) return HostError{EISDIR};
   struct stat own {};
-  FileDescriptor name(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor name(OpenPlace(path.c_str(), O_NOFOLLOW));
   target.through_link = !name.valid() || fstat(name.get(), &own) != 0 || S_ISLNK(own.st_mode);
 
   if (ThroughMagicLink(path)) {
@@ -123,13 +105,6 @@ HostError OpenOutputTarget(const std::string& path, OutputTarget& target) {
   (void)OwnWriter(target.st, read_back);
   target.read_back = read_back;
   return HostError{};
-}
-
-bool MayKeepSetIdBits() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[2]{};
-  if (syscall(SYS_capget, &header, data) != 0) return false;
-  return (data[CAP_FSETID / 32].effective & (1u << (CAP_FSETID % 32))) != 0;
 }
 
 std::string DirectoryOf(const std::string& path) {

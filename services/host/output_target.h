@@ -45,9 +45,6 @@ struct OutputTarget {
 // directory or a name that ends in "/".
 HostError OpenOutputTarget(const std::string& path, OutputTarget& target);
 
-// Whether the process may keep set-ID bits on a file it writes (CAP_FSETID).
-bool MayKeepSetIdBits();
-
 // The directory of `path` for opening: up to its last "/", or ".".
 std::string DirectoryOf(const std::string& path);
 

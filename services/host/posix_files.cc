@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include "services/host/replacement_file.h"
 #include "services/host/stream_file.h"
 #include "services/posix/host_error.h"
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// ReplacementFile (stream_file.h): which way an output is written is found
-// by asking the kernel, never by imitating it: the target is what `>` opened
-// (output_target.h), and a rename is taken only where every step of giving
-// the new file what the old one has succeeded; anything less is written in
-// place, as `>` would write it.
+// Which way an output is written is found by asking the kernel, never by
+// imitating it: the target is what `>` opened (output_target.h), and a rename
+// is taken only where every step of giving the new file what the old one has
+// succeeded; anything less is written in place, as `>` would write it.
+#include "services/host/replacement_file.h"
+
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,8 +16,8 @@
 
 #include "services/file_names.h"
 #include "services/host/extended_attributes.h"
+#include "services/host/file_calls.h"
 #include "services/host/in_place_write.h"
-#include "services/host/stream_file.h"
 #include "services/host/unfinished_file.h"
 
 namespace morvenix {
@@ -26,17 +25,8 @@ namespace {
 
 constexpr std::size_t kWriteBehind = std::size_t{8} << 20;
 
-std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool MountRoot(int fd) {
-  struct statx sx {};
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx) != 0) return true;
-  return (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
-         (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
 // Where content is completed when it cannot be beside its target: TMPDIR
@@ -83,7 +73,7 @@ Status ReplacementFile::Begin(const std::string& path) {
         return BeginCompleted();
       }
       way_ = Way::kNewFile;
-      directory_.Reset(open(DirectoryOf(path_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      directory_.Reset(OpenPlace(DirectoryOf(path_).c_str(), O_DIRECTORY));
       if (!directory_.valid()) return Fail(HostError::Last());
       // An unnamed file is made by the same rules as `>` would make it;
       // either kind gets its name in Commit.
@@ -107,11 +97,10 @@ Status ReplacementFile::Begin(const std::string& path) {
 HostError ReplacementFile::MakeNewFile(int directory, const std::string& prefix, mode_t mode,
                                        bool nameable) {
   if (kind_ == NewFileKind::kUnnamedWhereOffered) {
-    fd_.Reset(openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    fd_.Reset(OpenUnnamedFile(directory, mode));
     if (fd_.valid()) {
-      // Naming it later goes through /proc; without /proc, a private name.
-      struct stat st {};
-      if (!nameable || stat(DescriptorPath(fd_.get()).c_str(), &st) == 0) {
+      // One that could not be named later gets a private name instead.
+      if (!nameable || UnnamedFileCanBeNamed(fd_.get())) {
         unnamed_ = true;
         return HostError{};
       }
@@ -147,7 +136,7 @@ bool ReplacementFile::BeginRename() {
   if (target_.through_link || st.st_nlink != 1 || KernelFile(target) || MountRoot(target)) {
     return false;
   }
-  directory_.Reset(open(DirectoryOf(path_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  directory_.Reset(OpenPlace(DirectoryOf(path_).c_str(), O_DIRECTORY));
   struct stat directory {};
   if (!directory_.valid() || fstat(directory_.get(), &directory) != 0) return false;
   // In a sticky directory a rename may do what `>` may not, or the reverse.
@@ -200,7 +189,7 @@ Status ReplacementFile::BeginCompleted() {
   prefixes.insert(prefixes.begin(), std::string(SplitName(path_).directory));
   for (const std::string& prefix : prefixes) {
     last_tried = prefix.empty() ? "." : prefix;
-    FileDescriptor directory(open(last_tried.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(OpenPlace(last_tried.c_str(), O_DIRECTORY));
     error =
         directory.valid() ? MakeNewFile(directory.get(), prefix, 0600, false) : HostError::Last();
     if (!error.failed()) return Status();
@@ -218,7 +207,7 @@ Status ReplacementFile::Reserve(std::size_t bytes) {
   if (failure_.failed()) return failure_.ToStatus();
   if (!fd_.valid() || bytes == 0) return Status();
   // The space is set aside past the end of the file, which keeps its size.
-  if (fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {
+  if (ReserveSpace(fd_.get(), bytes) == 0) {
     reserved_ = std::max(reserved_, bytes);
     return Status();
   }
@@ -237,8 +226,7 @@ Status ReplacementFile::Submit(std::size_t size) {
   // What will be flushed to disk before the rename starts on its way now,
   // while the conversion goes on, so that the flush waits for the tail only.
   if (needs_flush_ && written_ - started_ >= kWriteBehind) {
-    sync_file_range(fd_.get(), static_cast<off_t>(started_),
-                    static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    StartWriteBack(fd_.get(), started_, written_ - started_);
     started_ = written_;
   }
   return Status();
@@ -246,8 +234,7 @@ Status ReplacementFile::Submit(std::size_t size) {
 
 HostError ReplacementFile::GiveBackSpace() {
   if (reserved_ <= written_) return HostError{};
-  fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(written_),
-            static_cast<off_t>(reserved_ - written_));
+  ReleaseSpace(fd_.get(), written_, reserved_ - written_);
   return ftruncate(fd_.get(), static_cast<off_t>(written_)) == 0 ? HostError{} : HostError::Last();
 }
 
@@ -257,10 +244,9 @@ HostError ReplacementFile::NameNewFile() {
   if (!unnamed_) {
     unfinished_file::EndingSignalsHeld held;
     const std::string hidden(SplitName(temporary_).last);
-    int renamed =
-        way_ == Way::kNewFile
-            ? renameat2(directory, hidden.c_str(), directory, last.c_str(), RENAME_NOREPLACE)
-            : renameat(directory, hidden.c_str(), directory, last.c_str());
+    int renamed = way_ == Way::kNewFile
+                      ? RenameNoReplace(directory, hidden.c_str(), last.c_str())
+                      : renameat(directory, hidden.c_str(), directory, last.c_str());
     // Where the file system refuses a rename that never replaces, a link
     // takes the name instead, which never replaces either; else it fails.
     if (renamed != 0 && way_ == Way::kNewFile && (errno == EINVAL || errno == ENOSYS)) {
@@ -272,9 +258,8 @@ HostError ReplacementFile::NameNewFile() {
     unfinished_file::Forget();
     return HostError{};
   }
-  const std::string self = DescriptorPath(fd_.get());
   if (way_ == Way::kNewFile) {
-    if (linkat(AT_FDCWD, self.c_str(), directory, last.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (LinkUnnamedFile(fd_.get(), directory, last.c_str()) != 0) {
       return HostError::Last();
     }
     return HostError{};
@@ -285,7 +270,7 @@ HostError ReplacementFile::NameNewFile() {
   unsigned long seed = HiddenNameSeed();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = HiddenName("", last, seed);
-    if (linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (LinkUnnamedFile(fd_.get(), directory, name.c_str()) != 0) {
       if (errno == EEXIST) continue;
       return HostError::Last();
     }

@@ -4,10 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "services/sound/alsa.h"
 #include "services/sound/bell.h"
 #include "services/sound/device_tone_output.h"
-#include "services/sound/speaker.h"
+#include "services/sound/system_sound.h"
 
 namespace morvenix {
 namespace {
@@ -62,8 +61,7 @@ std::unique_ptr<ToneOutput> NewAudienceToneOutput(std::function<bool()> audience
 
 std::unique_ptr<ToneOutput> NewHostToneOutput() {
   return NewAudienceToneOutput(HostHasTerminal, []() -> std::unique_ptr<SoundDevice> {
-    if (std::unique_ptr<SoundDevice> speaker = OpenConsoleSpeaker()) return speaker;
-    if (std::unique_ptr<SoundDevice> card = OpenAlsaDevice()) return card;
+    if (std::unique_ptr<SoundDevice> own = OpenSystemSoundDevice()) return own;
     return OpenTerminalBell();
   });
 }

@@ -24,9 +24,10 @@ bool HostHasTerminal();
 std::unique_ptr<ToneOutput> NewAudienceToneOutput(std::function<bool()> audience,
                                                   SoundDeviceOpener open);
 
-// Tones on the best device the host offers, in this order: the virtual
-// console's speaker, the system's sound card (ALSA), the terminal bell; none
-// at all without a terminal (HostHasTerminal). Nothing is opened or loaded
+// Tones on the best device the host offers, in this order: the system's own
+// (system_sound.h: on Linux the virtual console's speaker, then the sound
+// card through ALSA), the terminal bell; none at all without a terminal
+// (HostHasTerminal). Nothing is opened or loaded
 // until the first tone; finding no device is silent, and waits still last
 // their length.
 std::unique_ptr<ToneOutput> NewHostToneOutput();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "services/keys.h"
+#include "services/terminal/masked_poll.h"
 #include "services/terminal/terminal_guard.h"
 
 namespace morvenix {
@@ -114,9 +115,7 @@ bool TerminalKeyboard::ReadWatching(int timeout_ms) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return false;
   }
-  pollfd p{fd_, POLLIN, 0};
-  timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-  int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &previous);
+  int ready = MaskedPoll(fd_, timeout_ms, previous);
   int saved = errno;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (ready < 0 && saved == EINTR && terminal_guard::ChangePending()) changed_ = true;

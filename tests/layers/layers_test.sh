@@ -19,6 +19,12 @@
 #     The test folders stay apart: a file under tests/X/ includes of tests/
 #     only headers of tests/X/ itself, of tests/support/ and of tests/harness/,
 #     where what several folders share lives.
+#   layers_test.sh systems SOURCE_DIR
+#     The POSIX host layers (services/posix, terminal, sound, host) make one
+#     system's own calls only in the files named for that system
+#     (NAME_linux.cc), each of which defines the header of its module
+#     (NAME.h): no other file of theirs includes a header that only Linux has
+#     or uses one of its own calls or flags.
 #   layers_test.sh symbols FILE...
 #     No test double is in any of the given programs or libraries (read with
 #     $NM, default nm: the Windows build gives its toolchain's).
@@ -172,6 +178,31 @@ LAYERS
     done
     exit $status
     ;;
+  systems)
+    cd "$2"
+    status=0
+    # Headers, calls and flags of Linux alone, which another POSIX system
+    # lacks or spells otherwise.
+    headers='^#include <((linux|asm|alsa)/[^>]*|sys/(statfs|vfs|xattr|syscall|auxv|epoll|inotify|signalfd|timerfd|eventfd|prctl|sendfile|fsuid|fanotify)\.h)'
+    calls='\<(O_PATH|O_TMPFILE|ppoll|renameat2|statx|fallocate|sync_file_range|copy_file_range|getauxval|AT_EMPTY_PATH|RENAME_NOREPLACE|FS_IOC_[A-Z_]+|FALLOC_FL_[A-Z_]+|SYS_[a-z0-9_]+|[A-Z0-9_]+_SUPER_MAGIC)\>'
+    for file in $(find services/posix services/terminal services/sound services/host \
+                  -name '*.h' -o -name '*.cc' | sort); do
+      case "$file" in
+        *_linux.cc)
+          [ -f "${file%_linux.cc}.h" ] ||
+            { echo "$file is named for Linux, but no ${file%_linux.cc}.h declares what it defines"; status=1; }
+          continue ;;
+      esac
+      # Comments may name them.
+      code=$(sed 's|//.*||' "$file")
+      for found in $(printf '%s\n' "$code" | grep -oE "$headers" | sed 's/^#include <//' | sort -u) \
+                   $(printf '%s\n' "$code" | grep -oE "$calls" | sort -u); do
+        echo "$file uses $found, Linux's own: it belongs in a file named for Linux (NAME_linux.cc)"
+        status=1
+      done
+    done
+    exit $status
+    ;;
   symbols)
     shift
     status=0
@@ -187,7 +218,7 @@ LAYERS
     exit $status
     ;;
   *)
-    echo "usage: layers_test.sh headers|order|tests SOURCE_DIR | symbols FILE..." >&2
+    echo "usage: layers_test.sh headers|order|tests|systems SOURCE_DIR | symbols FILE..." >&2
     exit 2
     ;;
 esac

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "services/host/replacement_file.h"
 #include "services/host/stream_file.h"
 #include "services/host/unfinished_file.h"
 #include "services/posix/file_descriptor.h"
