@@ -2,6 +2,7 @@
 #include "services/terminal/screen.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -435,8 +436,19 @@ std::optional<CellPosition> Screen::AskPosition() {
   if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
   // The answer would come behind keys typed ahead, which are not ours to take.
   if (keyboard_.KeyWaiting()) return std::nullopt;
+  // A stop or an ending key typed meanwhile takes effect once the answer is
+  // in: the terminal sends it behind the key, and a program already stopped
+  // or ended would leave it to the shell as typed text.
+  sigset_t keys;
+  sigset_t previous;
+  sigemptyset(&keys);
+  sigaddset(&keys, SIGTSTP);
+  sigaddset(&keys, SIGINT);
+  sigaddset(&keys, SIGQUIT);
+  sigprocmask(SIG_BLOCK, &keys, &previous);
   Send(escapes::kAskCursorPlace);
   std::optional<CellPosition> answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   // A terminal that does not answer is not asked again.
   if (!answer) position_unanswered_ = true;
   return answer;

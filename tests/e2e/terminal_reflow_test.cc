@@ -47,13 +47,13 @@ TEST(TerminalReflowTest, ThePromptStandsOnceAndAWideningJoinsItToTheAnswer) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
   TempDir dir;
   TmuxSession tmux(24, 80, PEX_BINARY, dir.path());
-  ASSERT_TRUE(TmuxSession::WaitUntil(
-      [&] { return tmux.Screen().find(" File to Convert [or /T]:") != std::string::npos; }))
-      << tmux.Screen();
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] {
+    return tmux.Screen().find(" File to Convert [or /T]:") != std::string::npos;
+  })) << tmux.Screen();
   tmux.Type(kAnswer);
-  ASSERT_TRUE(TmuxSession::WaitUntil(
-      [&] { return LineEndsWith(tmux.Lines(), std::string(kPrompt) + kAnswer); }))
-      << tmux.Screen();
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] {
+    return LineEndsWith(tmux.Lines(), std::string(kPrompt) + kAnswer);
+  })) << tmux.Screen();
 
   struct Step {
     int rows, columns;
@@ -79,9 +79,9 @@ TEST(TerminalReflowTest, ThePromptStandsOnceAndAWideningJoinsItToTheAnswer) {
   EXPECT_EQ(rows[at + 1], std::string(kAnswer).substr(34));
 
   tmux.Press("Enter");
-  ASSERT_TRUE(TmuxSession::WaitUntil(
-      [&] { return tmux.Screen().find(" File to Save to:") != std::string::npos; }))
-      << tmux.Screen();
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] {
+    return tmux.Screen().find(" File to Save to:") != std::string::npos;
+  })) << tmux.Screen();
   tmux.Press("Enter");
   ASSERT_TRUE(TmuxSession::WaitUntil([&] { return tmux.ExitStatus().has_value(); }))
       << tmux.Screen();

@@ -75,7 +75,8 @@ TmuxSession::TmuxSession(int rows, int columns, const std::string& binary,
        // A shell waits for the program and keeps its status: tmux may not
        // take the status of a pane's process in time.
        "/bin/sh", "-c", "\"$0\"; echo $? >\"$1\"", binary, status_file_});
-  std::vector<std::string> facts = SplitLines(Run({"display-message", "-p", "#{pid}\n#{pane_pid}\n#{pane_tty}"}));
+  std::vector<std::string> facts =
+      SplitLines(Run({"display-message", "-p", "#{pid}\n#{pane_pid}\n#{pane_tty}"}));
   if (facts.size() != 3) throw std::runtime_error("tmux did not tell its server and pane");
   server_ = static_cast<pid_t>(std::stol(facts[0]));
   shell_ = static_cast<pid_t>(std::stol(facts[1]));
