@@ -2,6 +2,7 @@
 #include "services/terminal/screen.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -188,6 +189,51 @@ void Screen::ShowPage() {
   Send(rows);
 }
 
+void Screen::BeforeKeyWait() {
+  ShowPage();
+  int shift = PromptShift();
+  if (shift > 0 && shifted_moves_ != cursor_.moves()) DrawShiftedPrompt(shift);
+}
+
+int Screen::PromptShift() const {
+  // A hidden cursor marks no prompt: the page's text ends where it stands.
+  if (plain_ || cursor_hidden_ || !page_.active() || !fd_.valid()) return 0;
+  const int row = page_.cursor_row();
+  const int column = page_.cursor_column();
+  const int needed = column - 1 - std::min(kCellColumns, columns_);
+  if (needed <= 0) return 0;
+  int blanks = 0;
+  bool text = false;
+  for (int at = 1; at <= ScreenPage::kColumns; ++at) {
+    const ScreenPage::Cell& cell = page_.At(row, at);
+    // Painted cells keep their columns, and so does what the prompt would
+    // be moved over.
+    if (!cell.normal) return 0;
+    if (cell.byte == ' ') {
+      if (!text) ++blanks;
+      continue;
+    }
+    if (at >= column) return 0;
+    text = true;
+  }
+  return text ? std::min(needed, blanks) : 0;
+}
+
+void Screen::DrawShiftedPrompt(int shift) {
+  const int row = page_.cursor_row();
+  std::string run;
+  for (int at = shift + 1; at < page_.cursor_column() && at <= ScreenPage::kColumns; ++at) {
+    run += static_cast<char>(page_.At(row, at).byte);
+  }
+  // The run reaches the terminal's last column: nothing of the cut row
+  // stays beside it.
+  std::string out;
+  cursor_.MoveTo(row, 1, out);
+  cursor_.Print(run, style_, out);
+  Send(out);
+  shifted_moves_ = cursor_.moves();
+}
+
 void Screen::EndPage() {
   ShowPage();
   page_.End();
@@ -206,7 +252,9 @@ void Screen::RedrawPage(bool continued) {
   std::string out =
       std::string(escapes::kNormalColours) + escapes::kCursorHome + escapes::kClearScreen;
   Send(out);
+  const int shift = PromptShift();
   for (int row = 1; row <= page_.lowest_row(); ++row) {
+    if (shift > 0 && row == page_.cursor_row()) continue;
     int column = 1;
     while (column <= ScreenPage::kColumns) {
       const ScreenPage::Cell& start = page_.At(row, column);
@@ -231,7 +279,11 @@ void Screen::RedrawPage(bool continued) {
     }
   }
   out.clear();
-  cursor_.MoveTo(page_.cursor_row(), page_.cursor_column(), out);
+  if (shift > 0) {
+    DrawShiftedPrompt(shift);
+  } else {
+    cursor_.MoveTo(page_.cursor_row(), page_.cursor_column(), out);
+  }
   if (cursor_hidden_) out += escapes::kHideCursor;
   Send(out);
 }
@@ -384,8 +436,19 @@ std::optional<CellPosition> Screen::AskPosition() {
   if (!terminal_guard::ProgramModeApplied()) return std::nullopt;
   // The answer would come behind keys typed ahead, which are not ours to take.
   if (keyboard_.KeyWaiting()) return std::nullopt;
+  // A stop or an ending key typed meanwhile takes effect once the answer is
+  // in: the terminal sends it behind the key, and a program already stopped
+  // or ended would leave it to the shell as typed text.
+  sigset_t keys;
+  sigset_t previous;
+  sigemptyset(&keys);
+  sigaddset(&keys, SIGTSTP);
+  sigaddset(&keys, SIGINT);
+  sigaddset(&keys, SIGQUIT);
+  sigprocmask(SIG_BLOCK, &keys, &previous);
   Send(escapes::kAskCursorPlace);
   std::optional<CellPosition> answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   // A terminal that does not answer is not asked again.
   if (!answer) position_unanswered_ = true;
   return answer;

@@ -87,6 +87,9 @@ class Screen {
   // On a plain terminal, before a wait: the page's rows not given out yet,
   // as text, so that no program waits without its prompt in view.
   void ShowPage();
+  // Before a wait for a key: ShowPage on a plain terminal; elsewhere a prompt
+  // printed past the terminal's last column comes into view (PromptShift).
+  void BeforeKeyWait();
   // Before a line is read: ShowPage, and the page is kept no longer.
   void EndPage();
   // After the terminal changed size, or the program continued after a stop,
@@ -107,6 +110,16 @@ class Screen {
   bool is_open() const { return fd_.valid(); }
 
  private:
+  // How many columns left of its place the page's cursor row is drawn, so
+  // that a prompt printed on a cleared screen stays in view on a terminal too
+  // narrow for it: the blanks that begin the row give way until what was
+  // printed up to the cursor ends at the terminal's last column. 0 where it
+  // fits, behind a hidden cursor, and for a row that holds painted cells or
+  // text after the cursor.
+  int PromptShift() const;
+  // Draws the cursor's row `shift` columns left of its place, the cursor
+  // after it.
+  void DrawShiftedPrompt(int shift);
   // WriteCells on the terminal, without the page.
   void DrawCells(int first_cell, std::string_view bytes, std::uint8_t attribute);
   // Asks the terminal where its cursor is; nothing when it does not answer
@@ -129,6 +142,9 @@ class Screen {
   ScreenPage page_;
   std::optional<CellPosition> kept_page_;
   bool colours_looked_up_ = false;
+  // The cursor's move count after the prompt was last drawn shifted, so that
+  // a wait after another does not draw it again.
+  int shifted_moves_ = -1;
 
   bool tried_ = false;
   FileDescriptor fd_;

@@ -188,14 +188,14 @@ Integer TerminalConsole::MonochromeDisplay() {
 int TerminalConsole::PollKey() {
   ExpectKeys();
   output_.Flush();
-  screen_.ShowPage();
+  screen_.BeforeKeyWait();
   return keyboard_.PollKey();
 }
 
 bool TerminalConsole::WaitForKey() {
   ExpectKeys();
   output_.Flush();
-  screen_.ShowPage();
+  screen_.BeforeKeyWait();
   for (;;) {
     switch (keyboard_.WaitForKeyOrChange()) {
       case TerminalKeyboard::Wait::kKey:

@@ -67,9 +67,14 @@ void TerminalLineInput::RedrawLine(const Text& text, std::size_t cursor, LineGeo
       if (!keyboard_.KeyWaiting()) {
         if (std::optional<CellPosition> place = screen_.Position()) column = place->column;
       }
-      int up = RowsUpToLineStart(geometry.prompt_length + static_cast<int>(shown_cursor),
-                                 geometry.width, width, column);
-      if (up > 0) out += escapes::kCsi + std::to_string(up) + "A";
+      // A stop typed while the terminal was asked takes effect once the
+      // answer is in, and the shell then wrote its lines: the line is drawn
+      // below them, from where the cursor is, as after any stop.
+      if (!terminal_guard::TakeContinue()) {
+        int up = RowsUpToLineStart(geometry.prompt_length + static_cast<int>(shown_cursor),
+                                   geometry.width, width, column);
+        if (up > 0) out += escapes::kCsi + std::to_string(up) + "A";
+      }
     }
     out += '\r';
     out += escapes::kClearToEnd;

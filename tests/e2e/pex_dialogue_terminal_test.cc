@@ -90,8 +90,9 @@ TEST(PexDialogueTerminalTest, APromptCutOnANarrowScreenIsWrittenAgainWrapped) {
   term.Start(PEX_BINARY, {.directory = dir.path()});
   ASSERT_TRUE(term.WaitForScreenText(" /T]: ")) << term.ScreenText();
   term.Type("/t\r");
-  // The table's prompt, from column 33, is past the width: cut whole.
-  ASSERT_TRUE(term.WaitForScreenText("   1  TO  31 ")) << term.ScreenText();
+  // The table's prompt, printed from column 33, moves left into view.
+  ASSERT_TRUE(term.WaitForText(12, "   Press <SpaceBar> ")) << term.ScreenText();
+  EXPECT_EQ(term.RowText(10), "   1  TO  31 .......");
   term.Type(" ");
   ASSERT_TRUE(term.WaitForText(8, " /T]: ")) << term.ScreenText();
   EXPECT_EQ(term.RowText(7), " File to Convert [or");

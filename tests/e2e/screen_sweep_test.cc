@@ -140,15 +140,31 @@ std::string ChartColourDifferences(const PtyTerminal& term, int lowest) {
   return text;
 }
 
-// The converter's table screen, logical row by row.
-std::string TableRow(int row) {
+// The converter's table screen, logical row by row, at `columns`: its
+// prompt, printed up to column 50, moves left on a narrower terminal, into
+// its blanks, until it ends at the last column.
+std::string TableRow(int row, int columns) {
   if (row == 1) return pex::TableHeading();
   if (row >= 2 && row <= 19) {
     const char* line = pex::kTableBody[row - 2];
     return Utf8Of(line ? std::string(line) : pex::RuleLine());
   }
-  if (row == 20) return pex::TablePrompt();
+  const std::string prompt = pex::TablePrompt();
+  const int past = static_cast<int>(prompt.size()) - columns;
+  if (row == 20) return past > 0 ? prompt.substr(static_cast<std::size_t>(past)) : prompt;
   return "";
+}
+
+// Whether the cursor stands after the table's prompt, for a failure message;
+// empty when it does.
+std::string TableCursorDifference(const PtyTerminal& term) {
+  const int row = 20 - std::max(0, 20 - term.rows());
+  // Past the last column the terminal's cursor waits there.
+  const int column = std::min(static_cast<int>(pex::TablePrompt().size()) + 1, term.columns());
+  if (term.CursorRow() == row && term.CursorColumn() == column) return "";
+  return "cursor at " + std::to_string(term.CursorRow()) + ", " +
+         std::to_string(term.CursorColumn()) + ", want " + std::to_string(row) + ", " +
+         std::to_string(column) + "\n";
 }
 
 // The converter's title and first prompt, as the lines it prints.
@@ -207,8 +223,10 @@ void SweepSize(Size size, std::atomic<int>& failures) {
   std::vector<std::string> title_view = PrintedView(rows, columns, Wrapped(TitleLines(), columns));
   if (check(dialogue, "dialogue", [&] { return Differences(dialogue, title_view); })) {
     dialogue.Type("/t\r");
-    std::vector<std::string> table_view = ClearedView(rows, columns, 20, TableRow);
-    check(dialogue, "table", [&] { return Differences(dialogue, table_view); });
+    std::vector<std::string> table_view =
+        ClearedView(rows, columns, 20, [columns](int row) { return TableRow(row, columns); });
+    check(dialogue, "table",
+          [&] { return Differences(dialogue, table_view) + TableCursorDifference(dialogue); });
     dialogue.Type(" ");
     // After the table the title comes back on the cleared screen, cut
     // (where the prompt itself is cut, the line input writes it again

@@ -5,6 +5,7 @@
 // meanwhile stay for the shell; a cursor report nobody asked for never
 // becomes typed text; a key split by the link stays one key.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +150,64 @@ TEST(SlowLinkTest, ASplitKeyDoesNotEndTheHelpPages) {
   term.Press(Key::kEscape);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
   EXPECT_EQ(term.ExitStatus(), 0);
+}
+
+// Ctrl-Z or Ctrl-C typed while the terminal's answer to a cursor position
+// query is on its way back (the resize just asked it): the stop or the end
+// waits for the answer, which the program takes, rather than leaving it in
+// the queue for the shell to read as typed text (";13R" at its prompt).
+// After fg the line, two rows at the new width, is drawn once below the
+// shell's lines, which stay.
+TEST(SlowLinkTest, AStopOrAnEndWhileAnAnswerIsOnItsWayLeavesNoReportForTheShell) {
+  const std::string prompt = " File to Convert [or /T]: ";
+  const std::string answer = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+  struct Case {
+    const char* name;
+    int signal_number;
+  };
+  for (const Case& c : {Case{"Ctrl-Z", SIGTSTP}, Case{"Ctrl-C", SIGINT}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PtyTerminal term;
+    // Well behind the signal, within the second that an answer is waited for.
+    term.DelayCursorReports(milliseconds(700));
+    term.Start(PEX_BINARY, {.directory = dir.path()});
+    ASSERT_TRUE(term.WaitForScreenText(prompt)) << term.ScreenText();
+    term.Type(answer);
+    ASSERT_TRUE(term.WaitForScreenText(prompt + answer)) << term.ScreenText();
+    ASSERT_TRUE(term.WaitUntil([&] { return !term.AnswersHeld(); }));
+    int asked = Count(term.SentBytes(), kQuery);
+    term.Resize(25, 40);
+    ASSERT_TRUE(term.WaitUntil([&] { return Count(term.SentBytes(), kQuery) > asked; }))
+        << "the resize asked nothing";
+    term.Signal(c.signal_number);
+    if (c.signal_number == SIGTSTP) {
+      ASSERT_TRUE(term.WaitUntil([&] { return term.Stopped(); })) << term.ScreenText();
+      ASSERT_TRUE(term.WaitUntil([&] { return !term.AnswersHeld(); }));
+      EXPECT_EQ(term.UnreadInput(), "");
+      term.Feed("\r\n[1]+  Stopped                 pex\r\n$ fg\r\npex\r\n");
+      term.Foreground();
+      auto redrawn = [&] {
+        for (int row = 1; row + 2 <= term.rows(); ++row) {
+          if (term.RowText(row).rfind("pex ", 0) == 0 &&
+              term.RowText(row + 1).rfind(prompt + answer.substr(0, 14), 0) == 0 &&
+              term.RowText(row + 2).rfind(answer.substr(14) + " ", 0) == 0) {
+            return true;
+          }
+        }
+        return false;
+      };
+      ASSERT_TRUE(term.WaitUntil(redrawn)) << term.ScreenText();
+      EXPECT_EQ(Count(term.ScreenText(), prompt), 2) << term.ScreenText();
+      EXPECT_EQ(Count(term.ScreenText(), "$ fg"), 1) << term.ScreenText();
+      term.Type("\x15\r");
+    }
+    ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+    EXPECT_EQ(term.ExitStatus(), c.signal_number == SIGTSTP ? 0 : 128 + SIGINT);
+    // An answer still on its way at the end would reach the shell.
+    EXPECT_FALSE(term.AnswersHeld());
+    EXPECT_EQ(term.UnreadInput(), "");
+  }
 }
 
 // In the C locale typed UTF-8 is decoded as the arguments are: é is one

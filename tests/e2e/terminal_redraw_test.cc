@@ -25,6 +25,13 @@ void StopAndContinue(PtyTerminal& term) {
   term.Signal(SIGCONT);
 }
 
+// `text` `times` over.
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 // Whether some row of the screen is exactly `utf8` padded with blanks.
 bool HasRow(const PtyTerminal& term, const std::string& utf8) {
   for (int row = 1; row <= term.rows(); ++row) {
@@ -134,6 +141,28 @@ TEST_F(PexRedrawTest, TheLineEditorTakesTheNewWidthOnAResize) {
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
   EXPECT_EQ(dir.Read("X" + name), "+=+\r\n");
+}
+
+// The table's prompt, printed from column 33, comes into view when the
+// window narrows past it, ending at the last column with the cursor after
+// it, and goes back to its place when the window widens again.
+TEST_F(PexRedrawTest, TheTablePromptFollowsTheWidthOnAResize) {
+  term.Type("/t\r");
+  const std::string wide = std::string(33, ' ') + "Press <SpaceBar>" + std::string(31, ' ');
+  ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(20) == wide; })) << term.ScreenText();
+  term.Resize(25, 30);
+  const std::string narrow = std::string(13, ' ') + "Press <SpaceBar> ";
+  ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(20) == narrow; })) << term.ScreenText();
+  EXPECT_EQ(term.RowText(19), " " + Repeated("\u2500", 29)) << term.ScreenText();
+  EXPECT_EQ(term.CursorColumn(), 30);
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(20) == wide; })) << term.ScreenText();
+  EXPECT_EQ(term.CursorColumn(), 51);
+  term.Type(" ");
+  ASSERT_TRUE(term.WaitForText(7, " File to Convert [or /T]: ")) << term.ScreenText();
+  term.Press(Key::kEnter);
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0);
 }
 
 // A help page waits on row 25; the window becomes 20 rows high, which would
