@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "converter/convert_file.h"
+#include "converter/dialogue_conversion.h"
 #include "converter/name_completion.h"
 #include "converter/screens.h"
 #include "library/bleep.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "converter/box_map.h"
-#include "converter/text_converter.h"
+#include "converter/command_line_converter.h"
 
 namespace morvenix {
 namespace {

@@ -6,7 +6,7 @@
 // left out of the Windows run, since it would compare the kernel with itself.
 #include <hwy/targets.h>
 
-#include "converter/line_kernel.h"
+#include "converter/dialogue_kernel.h"
 
 namespace hwy {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "converter/conversion_table.h"
-#include "converter/convert_file.h"
-#include "converter/line_converter.h"
+#include "converter/dialogue_conversion.h"
+#include "converter/dialogue_converter.h"
 #include "services/host/posix_files.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -152,7 +152,7 @@ void RemoveScratch() {
 std::string Scratch() {
   static const bool made = [] {
     for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::snprintf(scratch_dir, sizeof scratch_dir, "%s/convert_fuzz.XXXXXX", base);
+      std::snprintf(scratch_dir, sizeof scratch_dir, "%s/dialogue_conversion_fuzz.XXXXXX", base);
       if (mkdtemp(scratch_dir) != nullptr) break;
       scratch_dir[0] = '\0';
     }

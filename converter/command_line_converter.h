@@ -2,13 +2,13 @@
 // The streaming core of the command line's conversion: bytes of a text in
 // code page 437 or UTF-8 in, converted bytes out, in pieces of any size.
 //
-// By default only the box drawings and blocks change (text_map.h): the lines
+// By default only the box drawings and blocks change (command_line_map.h): the lines
 // stay as the input has them (LF, CR LF, a lone CR, a last line without a
 // line end), and so does every other character, TAB and the control codes
 // included. Under the dialogue's line rules (`dos`) the output is what the
 // dialogue writes: its whole table, CR LF after every line, a lone LF and TAB
 // as "^"; for code page 437 that is the dialogue's own converter
-// (line_converter.h).
+// (dialogue_converter.h).
 //
 // The output is in the input's encoding, or in the one asked for: code page
 // 437 into UTF-8 writes each code 128 to 255 as its character (control codes
@@ -17,17 +17,17 @@
 //
 // Between pieces only the bytes of a UTF-8 character cut by the end of a
 // piece (at most 3) and the line state of the dialogue's rules are kept.
-#ifndef MORVENIX_CONVERTER_TEXT_CONVERTER_H_
-#define MORVENIX_CONVERTER_TEXT_CONVERTER_H_
+#ifndef MORVENIX_CONVERTER_COMMAND_LINE_CONVERTER_H_
+#define MORVENIX_CONVERTER_COMMAND_LINE_CONVERTER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "converter/line_converter.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/dialogue_converter.h"
 
 namespace morvenix {
 
@@ -98,4 +98,4 @@ class TextConverter {
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_CONVERTER_TEXT_CONVERTER_H_
+#endif  // MORVENIX_CONVERTER_COMMAND_LINE_CONVERTER_H_

@@ -2,7 +2,7 @@
 // Compiled once per Highway target: foreach_target.h includes this file again
 // for each of them, each time in its own HWY_NAMESPACE.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "converter/text_kernel.cc"
+#define HWY_TARGET_INCLUDE "converter/command_line_kernel.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 // highway.h must follow foreach_target.h, which sets the target of each pass.
 #include <hwy/highway.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "converter/line_kernel.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/dialogue_kernel.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace morvenix::text_kernel {
@@ -22,7 +22,7 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Gives `pointer` back unchanged, but the compiler no longer knows where it
-// points (as in line_kernel.cc).
+// points (as in dialogue_kernel.cc).
 template <typename T>
 const T* Opaque(const T* pointer) {
   __asm__("" : "+r"(pointer));
@@ -263,7 +263,7 @@ namespace morvenix::text_kernel {
 namespace {
 
 // The functions of each target, in the order of Highway's dispatch tables,
-// without the entry that would ask Highway's library (see line_kernel.cc).
+// without the entry that would ask Highway's library (see dialogue_kernel.cc).
 const ConvertFunction kCp437Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(Cp437Blocks), HWY_CHOOSE_FALLBACK(Cp437Blocks)};
 const ConvertFunction kUtf8Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {

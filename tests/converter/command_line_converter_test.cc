@@ -4,7 +4,7 @@
 // UTF-8, the lines kept or converted by the dialogue's rules, the output in
 // the other encoding, pieces of every size, the vector kernels against the
 // byte-by-byte reference, auto-detection and the refusal of wide text.
-#include "converter/text_converter.h"
+#include "converter/command_line_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "converter/box_map.h"
-#include "converter/convert_text.h"
-#include "converter/line_converter.h"
-#include "converter/line_kernel.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_conversion.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/dialogue_converter.h"
+#include "converter/dialogue_kernel.h"
 #include "services/cp437.h"
 #include "services/testing/memory_files.h"
 #include "tests/support/reference_conversion.h"

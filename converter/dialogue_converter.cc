@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "converter/line_converter.h"
+#include "converter/dialogue_converter.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "converter/line_map.h"
+#include "converter/dialogue_map.h"
 
 namespace morvenix {
 using line_map::Byte;

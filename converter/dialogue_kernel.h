@@ -10,8 +10,8 @@
 // with CR LF lines and never happens without CRs. Blocks follow each other
 // without a look at what the last one held, so that the next can start
 // before the last is done.
-#ifndef MORVENIX_CONVERTER_LINE_KERNEL_H_
-#define MORVENIX_CONVERTER_LINE_KERNEL_H_
+#ifndef MORVENIX_CONVERTER_DIALOGUE_KERNEL_H_
+#define MORVENIX_CONVERTER_DIALOGUE_KERNEL_H_
 
 #include <cstdint>
 #include <vector>
@@ -44,4 +44,4 @@ const char* TargetName(std::int64_t target);
 
 }  // namespace morvenix::line_kernel
 
-#endif  // MORVENIX_CONVERTER_LINE_KERNEL_H_
+#endif  // MORVENIX_CONVERTER_DIALOGUE_KERNEL_H_

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/text_converter.h"
+#include "converter/command_line_converter.h"
 
 #include <algorithm>
 

@@ -9,14 +9,14 @@
 // but two bits of state (a CR whose LF is still due, a line begun) is kept
 // between pieces, so a line of any length and a CR at the end of one piece
 // with its LF at the start of the next are handled alike.
-#ifndef MORVENIX_CONVERTER_LINE_CONVERTER_H_
-#define MORVENIX_CONVERTER_LINE_CONVERTER_H_
+#ifndef MORVENIX_CONVERTER_DIALOGUE_CONVERTER_H_
+#define MORVENIX_CONVERTER_DIALOGUE_CONVERTER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "converter/line_kernel.h"
+#include "converter/dialogue_kernel.h"
 
 namespace morvenix {
 
@@ -66,4 +66,4 @@ class LineConverter {
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_CONVERTER_LINE_CONVERTER_H_
+#endif  // MORVENIX_CONVERTER_DIALOGUE_CONVERTER_H_

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "converter/convert_text.h"
-#include "converter/text_converter.h"
-#include "converter/text_map.h"
+#include "converter/command_line_conversion.h"
+#include "converter/command_line_converter.h"
+#include "converter/command_line_map.h"
 #include "services/testing/memory_files.h"
 #include "services/utf8.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -2,8 +2,8 @@
 // The map as the line converter's kernels use it, and the byte-by-byte run
 // that is both the reference every vector kernel is measured against and the
 // path each of them takes for what a block cannot hold.
-#ifndef MORVENIX_CONVERTER_LINE_MAP_H_
-#define MORVENIX_CONVERTER_LINE_MAP_H_
+#ifndef MORVENIX_CONVERTER_DIALOGUE_MAP_H_
+#define MORVENIX_CONVERTER_DIALOGUE_MAP_H_
 
 #include <array>
 #include <cstdint>
@@ -100,4 +100,4 @@ inline const Byte* ScalarRun(const Byte* p, const Byte* stop, const Byte* end, B
 
 }  // namespace morvenix::line_map
 
-#endif  // MORVENIX_CONVERTER_LINE_MAP_H_
+#endif  // MORVENIX_CONVERTER_DIALOGUE_MAP_H_

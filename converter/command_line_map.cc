@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/text_map.h"
+#include "converter/command_line_map.h"
 
 #include <string_view>
 

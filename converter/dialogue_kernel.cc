@@ -2,15 +2,15 @@
 // Compiled once per Highway target: foreach_target.h includes this file again
 // for each of them, each time in its own HWY_NAMESPACE.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "converter/line_kernel.cc"
+#define HWY_TARGET_INCLUDE "converter/dialogue_kernel.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 // highway.h must follow foreach_target.h, which sets the target of each pass.
 #include <hwy/highway.h>
 
 #include <vector>
 
-#include "converter/line_kernel.h"
-#include "converter/line_map.h"
+#include "converter/dialogue_kernel.h"
+#include "converter/dialogue_map.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace morvenix::line_kernel {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/line_converter.h"
+#include "converter/dialogue_converter.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/line_kernel.h"
+#include "converter/dialogue_kernel.h"
 #include "tests/support/reference_conversion.h"
 
 namespace morvenix {

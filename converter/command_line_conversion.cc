@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/convert_text.h"
+#include "converter/command_line_conversion.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
 
 namespace morvenix {
 namespace {

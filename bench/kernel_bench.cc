@@ -5,7 +5,7 @@
 // over and over, the best of several rounds printed in GB/s of input. Then
 // the command line's kernels: UTF-8 box drawings with LF lines, UTF-8 prose
 // that is mostly ASCII, and code page 437 with the lines kept.
-//   line_kernel_bench [MiB per round]     (default 256)
+//   kernel_bench [MiB per round]     (default 256)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "converter/line_converter.h"
-#include "converter/line_kernel.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/dialogue_converter.h"
+#include "converter/dialogue_kernel.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ double TimeText(const morvenix::text_kernel::Kernels& kernels, Work work, const 
 int main(int argc, char** argv) {
   std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
   if (mib == 0) {
-    std::fprintf(stderr, "usage: line_kernel_bench [MiB per round]\n");
+    std::fprintf(stderr, "usage: kernel_bench [MiB per round]\n");
     return 2;
   }
   // One piece as pex reads it, small enough to stay in the caches.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/convert_file.h"
+#include "converter/dialogue_conversion.h"
 
 #include <algorithm>
 #include <memory>
