@@ -17,7 +17,7 @@
 #include "converter/dialogue_kernel.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace morvenix::text_kernel {
+namespace morvenix::command_line_kernel {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -56,7 +56,7 @@ const Byte* Cp437Blocks(const Byte* p, const Byte* end, Byte** out) {
 #else
   const D d;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const text_map::KeptNibbles& nibbles = text_map::kKeptNibbles;
+  const command_line_map::KeptNibbles& nibbles = command_line_map::kKeptNibbles;
   Byte* o = *out;
   while (end - p >= lanes + 2) {
     const V v = hn::LoadU(d, p);
@@ -108,7 +108,7 @@ HWY_INLINE std::size_t CompactStore(D d, V v, std::uint64_t keep, Byte* out) {
   Byte* o = out;
   for (std::size_t i = 0; i < hn::Lanes(d); i += 8) {
     const unsigned mask = static_cast<unsigned>(keep >> i) & 0xFF;
-    const auto indices = hn::LoadU(d8, text_map::kCompactIndices.of[mask].data());
+    const auto indices = hn::LoadU(d8, command_line_map::kCompactIndices.of[mask].data());
     hn::StoreU(hn::TableLookupBytes(hn::LoadU(d8, lanes + i), indices), d8, o);
     o += hwy::PopCount(mask);
   }
@@ -126,12 +126,12 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
   const hn::RebindToSigned<D> di;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
-  const text_map::UnicodeTables& tables = text_map::Tables();
+  const command_line_map::UnicodeTables& tables = command_line_map::Tables();
   // The constants, loaded where they are used (a load each) through a
   // pointer the compiler cannot see into, which would otherwise build them
   // from immediates in every block.
-  const text_map::Utf8Splats& c = *Opaque(&text_map::kUtf8Splats);
-  const auto splat = [&](const text_map::Bytes16& bytes) {
+  const command_line_map::Utf8Splats& c = *Opaque(&command_line_map::kUtf8Splats);
+  const auto splat = [&](const command_line_map::Bytes16& bytes) {
     return hn::LoadDup128(d, bytes.data());
   };
   Byte* o = *out;
@@ -255,11 +255,11 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
 std::int64_t ThisTarget() { return HWY_TARGET; }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace morvenix::text_kernel
+}  // namespace morvenix::command_line_kernel
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace morvenix::text_kernel {
+namespace morvenix::command_line_kernel {
 namespace {
 
 // The functions of each target, in the order of Highway's dispatch tables,
@@ -287,11 +287,11 @@ Kernels For(std::int64_t target) {
 
 Kernels Best() {
   static const Kernels best = [] {
-    std::vector<std::int64_t> targets = line_kernel::Targets();
+    std::vector<std::int64_t> targets = dialogue_kernel::Targets();
     return targets.empty() ? Kernels{} : For(targets.front());
   }();
   return best;
 }
 
-}  // namespace morvenix::text_kernel
+}  // namespace morvenix::command_line_kernel
 #endif  // HWY_ONCE

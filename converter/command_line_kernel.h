@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-namespace morvenix::text_kernel {
+namespace morvenix::command_line_kernel {
 
 using Byte = std::uint8_t;
 
@@ -37,9 +37,9 @@ struct Kernels {
 // The kernels of the best target this processor runs; empty (the reference
 // then does everything) where there is none.
 Kernels Best();
-// The kernels of `target`, one of line_kernel::Targets().
+// The kernels of `target`, one of dialogue_kernel::Targets().
 Kernels For(std::int64_t target);
 
-}  // namespace morvenix::text_kernel
+}  // namespace morvenix::command_line_kernel
 
 #endif  // MORVENIX_CONVERTER_COMMAND_LINE_KERNEL_H_

@@ -5,7 +5,7 @@
 
 #include "services/cp437.h"
 
-namespace morvenix::text_map {
+namespace morvenix::command_line_map {
 namespace {
 
 // The character code `code` stands for in a text: its glyph, but 255 is the
@@ -64,4 +64,4 @@ const UnicodeTables& Tables() {
   return tables;
 }
 
-}  // namespace morvenix::text_map
+}  // namespace morvenix::command_line_map

@@ -25,7 +25,7 @@
 #include "converter/box_map.h"
 #include "converter/conversion_table.h"
 
-namespace morvenix::text_map {
+namespace morvenix::command_line_map {
 
 using Byte = std::uint8_t;
 
@@ -340,6 +340,6 @@ inline Utf8Census CountUtf8(const Byte* p, const Byte* stop, const Byte* end) {
   return census;
 }
 
-}  // namespace morvenix::text_map
+}  // namespace morvenix::command_line_map
 
 #endif  // MORVENIX_CONVERTER_COMMAND_LINE_MAP_H_

@@ -55,7 +55,7 @@ using ConversionProgress = std::function<void(std::uint64_t read, std::uint64_t 
 // conversion stops and an existing output is left as it was.
 ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
                              const FileName& output_name, const ConversionBuffers& buffers = {},
-                             LineConverter::Target kernel = LineConverter::BestTarget(),
+                             DialogueConverter::Target kernel = DialogueConverter::BestTarget(),
                              const ConversionProgress& progress = {});
 
 }  // namespace morvenix

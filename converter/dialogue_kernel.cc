@@ -13,12 +13,12 @@
 #include "converter/dialogue_map.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace morvenix::line_kernel {
+namespace morvenix::dialogue_kernel {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using line_map::Byte;
-using line_map::kNibbles;
+using dialogue_map::Byte;
+using dialogue_map::kNibbles;
 
 // Gives `pointer` back unchanged, but the compiler no longer knows where it
 // points, so that the constants read through it are loaded from memory as
@@ -40,9 +40,9 @@ const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
 #else
   const hn::ScalableTag<Byte> d;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const line_map::BlockSplats& splats = *Opaque(&line_map::kSplats);
-  const line_map::Bytes16* const highs = Opaque(kNibbles.high.data());
-  const line_map::Bytes16* const maps = Opaque(kNibbles.map.data());
+  const dialogue_map::BlockSplats& splats = *Opaque(&dialogue_map::kSplats);
+  const dialogue_map::Bytes16* const highs = Opaque(kNibbles.high.data());
+  const dialogue_map::Bytes16* const maps = Opaque(kNibbles.map.data());
   Byte* o = *out;
   bool ignored = false;
   // A CR LF split by the edge of two blocks stays split: the next block sees
@@ -64,7 +64,7 @@ const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
       // Short of `end`, so that a CR at the end of the run sees its next byte.
       const Byte* stop = p + lanes;
       take_split_lf();
-      p = line_map::ScalarRun(p, stop, end, o, ignored);
+      p = dialogue_map::ScalarRun(p, stop, end, o, ignored);
       continue;
     }
     // Per high nibble that has changed codes, its one character or a
@@ -95,7 +95,7 @@ const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
 std::int64_t ThisTarget() { return HWY_TARGET; }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace morvenix::line_kernel
+}  // namespace morvenix::dialogue_kernel
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
@@ -105,7 +105,7 @@ HWY_AFTER_NAMESPACE();
 #include <sys/auxv.h>
 #endif
 
-namespace morvenix::line_kernel {
+namespace morvenix::dialogue_kernel {
 namespace {
 
 // The functions of each target, in the order of Highway's dispatch tables
@@ -188,5 +188,5 @@ std::int64_t CompiledTargetOf(std::int64_t target) { return kThisTarget[TableInd
 
 const char* TargetName(std::int64_t target) { return hwy::TargetName(target); }
 
-}  // namespace morvenix::line_kernel
+}  // namespace morvenix::dialogue_kernel
 #endif  // HWY_ONCE

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The line converter's vector kernel: one source that Highway compiles for
+// The dialogue's vector kernel: one source that Highway compiles for
 // each instruction set it targets on x86 and ARM, the best one this processor
 // runs being picked at run time.
 //
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace morvenix::line_kernel {
+namespace morvenix::dialogue_kernel {
 
 // Converts blocks from `p` into `*out` while a block and the byte after it lie
 // before `end`, advancing `*out`, and gives where it stopped (at most a block
@@ -42,6 +42,6 @@ std::int64_t CompiledTargetOf(std::int64_t target);
 // Highway's name of a target ("AVX2", "NEON", "EMU128", ...).
 const char* TargetName(std::int64_t target);
 
-}  // namespace morvenix::line_kernel
+}  // namespace morvenix::dialogue_kernel
 
 #endif  // MORVENIX_CONVERTER_DIALOGUE_KERNEL_H_

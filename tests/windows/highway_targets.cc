@@ -12,7 +12,7 @@ namespace hwy {
 
 int64_t SupportedTargets() {
   int64_t targets = HWY_EMU128 | HWY_SCALAR;
-  for (std::int64_t target : morvenix::line_kernel::Targets()) targets |= target;
+  for (std::int64_t target : morvenix::dialogue_kernel::Targets()) targets |= target;
   return targets;
 }
 
