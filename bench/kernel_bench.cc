@@ -17,7 +17,7 @@
 #include "converter/command_line_kernel.h"
 #include "converter/command_line_map.h"
 #include "converter/dialogue_converter.h"
-#include "converter/dialogue_kernel.h"
+#include "converter/kernel_targets.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   const std::string prose = MakeProse(kPiece);
   std::vector<char> text_out(3 * kPiece + 80);
   std::vector<morvenix::command_line_kernel::Kernels> all{morvenix::command_line_kernel::Kernels{}};
-  for (std::int64_t target : morvenix::dialogue_kernel::Targets()) {
+  for (std::int64_t target : morvenix::kernel_targets::Targets()) {
     all.push_back(morvenix::command_line_kernel::For(target));
   }
   std::printf("\ncommand-line kernels: GB/s of input, best of 5\n");

@@ -14,7 +14,7 @@
 
 #include "converter/command_line_kernel.h"
 #include "converter/command_line_map.h"
-#include "converter/dialogue_kernel.h"
+#include "converter/kernel_targets.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace morvenix::command_line_kernel {
@@ -263,7 +263,7 @@ namespace morvenix::command_line_kernel {
 namespace {
 
 // The functions of each target, in the order of Highway's dispatch tables,
-// without the entry that would ask Highway's library (see dialogue_kernel.cc).
+// without the entry that would ask Highway's library (see kernel_targets.h).
 const ConvertFunction kCp437Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(Cp437Blocks), HWY_CHOOSE_FALLBACK(Cp437Blocks)};
 const ConvertFunction kUtf8Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
@@ -271,23 +271,17 @@ const ConvertFunction kUtf8Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
 const ScanFunction kAsciiBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(AsciiBlocks), HWY_CHOOSE_FALLBACK(AsciiBlocks)};
 
-std::size_t TableIndex(std::int64_t target) {
-  std::int64_t chosen = HWY_CHOSEN_TARGET_SHIFT(target);
-  if (chosen == 0) return HWY_MAX_DYNAMIC_TARGETS + 1;
-  return hwy::Num0BitsBelowLS1Bit_Nonzero64(static_cast<std::uint64_t>(chosen));
-}
-
 }  // namespace
 
 Kernels For(std::int64_t target) {
-  std::size_t index = TableIndex(target);
+  std::size_t index = kernel_targets::TableIndex(target);
   return Kernels{kCp437Blocks[index], kUtf8Blocks[index], kAsciiBlocks[index],
                  hwy::TargetName(target)};
 }
 
 Kernels Best() {
   static const Kernels best = [] {
-    std::vector<std::int64_t> targets = dialogue_kernel::Targets();
+    std::vector<std::int64_t> targets = kernel_targets::Targets();
     return targets.empty() ? Kernels{} : For(targets.front());
   }();
   return best;

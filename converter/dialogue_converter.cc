@@ -5,18 +5,19 @@
 #include <cstdint>
 
 #include "converter/dialogue_map.h"
+#include "converter/kernel_targets.h"
 
 namespace morvenix {
 using dialogue_map::Byte;
 using dialogue_map::ScalarRun;
 
 DialogueConverter::Target DialogueConverter::BestTarget() {
-  std::vector<std::int64_t> targets = dialogue_kernel::Targets();
+  std::vector<std::int64_t> targets = kernel_targets::Targets();
   return targets.empty() ? Target::kScalar : static_cast<Target>(targets.front());
 }
 
 std::vector<DialogueConverter::Target> DialogueConverter::SupportedTargets() {
-  std::vector<std::int64_t> targets = dialogue_kernel::Targets();
+  std::vector<std::int64_t> targets = kernel_targets::Targets();
   std::vector<Target> kernels{Target::kScalar};
   for (auto target = targets.rbegin(); target != targets.rend(); ++target) {
     kernels.push_back(static_cast<Target>(*target));
@@ -26,7 +27,7 @@ std::vector<DialogueConverter::Target> DialogueConverter::SupportedTargets() {
 
 const char* DialogueConverter::TargetName(Target target) {
   if (target == Target::kScalar) return "scalar";
-  return dialogue_kernel::TargetName(static_cast<std::int64_t>(target));
+  return kernel_targets::TargetName(static_cast<std::int64_t>(target));
 }
 
 DialogueConverter::DialogueConverter(Target kernel) : kernel_(kernel) {

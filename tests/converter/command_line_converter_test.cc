@@ -19,7 +19,7 @@
 #include "converter/command_line_kernel.h"
 #include "converter/command_line_map.h"
 #include "converter/dialogue_converter.h"
-#include "converter/dialogue_kernel.h"
+#include "converter/kernel_targets.h"
 #include "services/cp437.h"
 #include "services/testing/memory_files.h"
 #include "tests/support/reference_conversion.h"
@@ -303,7 +303,7 @@ TEST(CommandLineConverterTest, VectorKernelsAndPiecesGiveTheReferenceBytes) {
 TEST(CommandLineConverterTest, EveryTargetsKernelsMatchTheReference) {
   using command_line_map::Byte;
   const command_line_map::UnicodeTables& tables = command_line_map::Tables();
-  std::vector<std::int64_t> targets = dialogue_kernel::Targets();
+  std::vector<std::int64_t> targets = kernel_targets::Targets();
   ASSERT_FALSE(targets.empty());
   for (std::int64_t target : targets) {
     const command_line_kernel::Kernels kernels = command_line_kernel::For(target);
@@ -385,7 +385,7 @@ TEST(CommandLineConverterTest, KernelsAtTheEdgeOfABlock) {
     }
     return std::string(out.data(), o);
   };
-  for (std::int64_t target : dialogue_kernel::Targets()) {
+  for (std::int64_t target : kernel_targets::Targets()) {
     const command_line_kernel::Kernels kernels = command_line_kernel::For(target);
     for (const std::string& first : pieces) {
       for (const std::string& second : pieces) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "converter/dialogue_kernel.h"
+#include "converter/kernel_targets.h"
 #include "tests/support/reference_conversion.h"
 
 namespace morvenix {
@@ -217,7 +218,7 @@ TEST(DialogueConverterKernelTest, TargetsAreHighwaysOwn) {
       expected.push_back(target);
     }
   }
-  std::vector<std::int64_t> found = dialogue_kernel::Targets();
+  std::vector<std::int64_t> found = kernel_targets::Targets();
   std::vector<std::string> names;
   for (std::int64_t target : found) names.push_back(hwy::TargetName(target));
   EXPECT_EQ(found, expected) << ::testing::PrintToString(names);

@@ -6,13 +6,13 @@
 // left out of the Windows run, since it would compare the kernel with itself.
 #include <hwy/targets.h>
 
-#include "converter/dialogue_kernel.h"
+#include "converter/kernel_targets.h"
 
 namespace hwy {
 
 int64_t SupportedTargets() {
   int64_t targets = HWY_EMU128 | HWY_SCALAR;
-  for (std::int64_t target : morvenix::dialogue_kernel::Targets()) targets |= target;
+  for (std::int64_t target : morvenix::kernel_targets::Targets()) targets |= target;
   return targets;
 }
 
