@@ -3,10 +3,10 @@
 
 #include <hwy/highway.h>
 
+#include "converter/arm_features.h"
+
 #if HWY_ARCH_X86
 #include <cpuid.h>
-#elif HWY_ARCH_ARM_A64
-#include <sys/auxv.h>
 #endif
 
 namespace morvenix::kernel_targets {
@@ -42,14 +42,7 @@ std::int64_t RunnableTargets() {
   if (avx2) targets |= HWY_AVX2;
   if (avx3) targets |= HWY_AVX3;
 #elif HWY_ARCH_ARM_A64
-  const unsigned long hwcap = getauxval(AT_HWCAP);
-  const unsigned long hwcap2 = getauxval(AT_HWCAP2);
-  // Highway's NEON target includes the AES instructions.
-  if (hwcap & (1ul << 3)) targets |= HWY_NEON;
-  if (hwcap & (1ul << 22)) {
-    targets |= HWY_SVE;
-    if (hwcap2 & (1ul << 1)) targets |= HWY_SVE2;
-  }
+  targets |= ArmTargets();
 #endif
   return targets;
 }
