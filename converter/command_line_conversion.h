@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "converter/command_line_converter.h"
-#include "converter/dialogue_conversion.h"
+#include "converter/conversion_result.h"
 #include "services/files.h"
 
 namespace morvenix {

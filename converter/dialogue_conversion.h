@@ -22,21 +22,12 @@
 #include <functional>
 #include <string_view>
 
+#include "converter/conversion_result.h"
 #include "converter/dialogue_converter.h"
 #include "services/files.h"
-#include "services/status.h"
 #include "services/text.h"
 
 namespace morvenix {
-
-struct ConversionResult {
-  enum class Failure { kNone, kInput, kOutput };
-  // Which file failed, if any, and how ("Permission denied").
-  Failure failure = Failure::kNone;
-  Status status;
-
-  bool ok() const { return failure == Failure::kNone; }
-};
 
 // Buffer sizes; the defaults are those of the program, tests make them small
 // to put piece boundaries anywhere.
