@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   const std::string line = MakeText(kPiece, false);
   std::vector<char> out(2 * kPiece + 1);
 
-  std::printf("line kernels: %zu MiB per round in pieces of 1 MiB, best of 5, GB/s of input\n",
+  std::printf("dialogue kernels: %zu MiB per round in pieces of 1 MiB, best of 5, GB/s of input\n",
               mib);
   std::printf("%-10s %9s %9s\n", "kernel", "CR LF", "one line");
   for (DialogueConverter::Target kernel : DialogueConverter::SupportedTargets()) {
