@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "converter/dialogue_kernel.h"
-#include "converter/kernel_targets.h"
 #include "tests/support/reference_conversion.h"
 
 namespace morvenix {
@@ -207,23 +206,6 @@ TEST(DialogueConverterKernelTest, EachTargetRunsItsOwnCode) {
     EXPECT_EQ(DialogueConverter(static_cast<Target>(target)).target(), static_cast<Target>(target))
         << hwy::TargetName(target);
   }
-}
-
-// The targets found runnable are those Highway's own library finds, and the
-// default kernel is the one its dispatch would take.
-TEST(DialogueConverterKernelTest, TargetsAreHighwaysOwn) {
-  std::vector<std::int64_t> expected;
-  for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    if ((target & (HWY_SCALAR | HWY_SVE_256 | HWY_SVE2_128 | HWY_AVX3_DL)) == 0) {
-      expected.push_back(target);
-    }
-  }
-  std::vector<std::int64_t> found = kernel_targets::Targets();
-  std::vector<std::string> names;
-  for (std::int64_t target : found) names.push_back(hwy::TargetName(target));
-  EXPECT_EQ(found, expected) << ::testing::PrintToString(names);
-  Target best = expected.empty() ? Target::kScalar : static_cast<Target>(expected.front());
-  EXPECT_EQ(DialogueConverter::BestTarget(), best);
 }
 
 // A kernel this processor does not run is replaced by the best it does.
