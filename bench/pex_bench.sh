@@ -31,9 +31,9 @@ build_dir=${BUILD_DIR:-build-release}
 if [ ! -x "$build_dir/converter/pex" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build_dir" --target pex line_kernel_bench >/dev/null
+cmake --build "$build_dir" --target pex kernel_bench >/dev/null
 pex=$(cd "$build_dir/converter" && pwd)/pex
-kernel_bench=$(cd "$build_dir/converter" && pwd)/line_kernel_bench
+kernel_bench=$(cd "$build_dir/converter" && pwd)/kernel_bench
 
 for tool in /usr/bin/time setsid; do
   if ! command -v "$tool" >/dev/null; then

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "converter/convert_text.h"
+#include "converter/command_line_conversion.h"
 #include "services/exit_status.h"
 #include "services/text.h"
 

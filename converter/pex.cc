@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "converter/convert_file.h"
+#include "converter/dialogue_conversion.h"
 #include "converter/name_completion.h"
 #include "converter/screens.h"
 #include "library/bleep.h"
@@ -131,7 +131,7 @@ class Dialogue {
       if (size > 0) console_.ShowProgress(static_cast<int>(std::min(read, size) * 100 / size));
     };
     ConversionResult result =
-        ConvertFile(files_, input, output, {}, LineConverter::BestTarget(), progress);
+        ConvertFile(files_, input, output, {}, DialogueConverter::BestTarget(), progress);
     if (!result.ok()) {
       // The " > Working" line stays; the message goes below it, in the form of
       // the missing-input message, and the next prompt follows.

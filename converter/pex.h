@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // PEX: the converter's main module. It shows its title, then asks for a file
 // to convert and a file to save to, asks before overwriting, converts (see
-// convert_file.h), chirps, and asks again until an empty answer ends it. "/T"
+// dialogue_conversion.h), chirps, and asks again until an empty answer ends it. "/T"
 // shows the conversion table instead.
 //
 // All of it is standard output and the keyboard, so it runs the same from a

@@ -12,7 +12,7 @@ namespace {
 // Never destroyed: the handler may run while the process's statics go.
 struct Guard {
   std::recursive_mutex lock;
-  std::vector<ConsoleState*> taken;
+  std::vector<ConsoleState*> to_put_back;  // the consoles taken, in order, each put back once
   bool closed = false;
   HANDLE interrupted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 };
@@ -27,15 +27,15 @@ Guard& TheGuard() {
 void TakeConsole(ConsoleState& state) {
   Guard& guard = TheGuard();
   std::lock_guard<std::recursive_mutex> hold(guard.lock);
-  guard.taken.push_back(&state);
+  guard.to_put_back.push_back(&state);
 }
 
 void ReleaseConsole(ConsoleState& state) {
   Guard& guard = TheGuard();
   std::lock_guard<std::recursive_mutex> hold(guard.lock);
-  auto found = std::find(guard.taken.begin(), guard.taken.end(), &state);
-  if (found == guard.taken.end()) return;
-  guard.taken.erase(found);
+  auto found = std::find(guard.to_put_back.begin(), guard.to_put_back.end(), &state);
+  if (found == guard.to_put_back.end()) return;
+  guard.to_put_back.erase(found);
   if (!guard.closed) state.PutBack();
 }
 
@@ -47,10 +47,10 @@ void PutBackForEnd() {
   guard.lock.lock();
   if (guard.closed) return;
   // The last taken first, as a stack of changes is undone.
-  for (auto state = guard.taken.rbegin(); state != guard.taken.rend(); ++state) {
+  for (auto state = guard.to_put_back.rbegin(); state != guard.to_put_back.rend(); ++state) {
     (*state)->PutBack();
   }
-  guard.taken.clear();
+  guard.to_put_back.clear();
   guard.closed = true;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "converter/box_map.h"
-#include "converter/text_converter.h"
+#include "converter/command_line_converter.h"
 
 namespace morvenix {
 namespace {
@@ -124,7 +124,7 @@ TEST(BoxMapPageTest, EveryCodePointConvertsAsThePageSays) {
                           static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                           static_cast<char>(0x80 | (c & 0x3F))};
     for (bool vector : {true, false}) {
-      TextConverter converter(TextEncoding::kUtf8, false, vector);
+      CommandLineConverter converter(TextEncoding::kUtf8, false, vector);
       std::string in = std::string(utf8, 3) + "a" + std::string(utf8, 3);
       std::string out(3 * in.size() + 74, '\0');
       out.resize(converter.Convert(in.data(), in.size(), out.data()));

@@ -47,15 +47,20 @@ case "$1" in
       cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype "
     # Highway's vectors stand for the processor's instructions, as the
     # compiler's intrinsics do, and the converter's kernel asks the processor
-    # (cpuid.h) or, on ARM, the kernel's hardware capability bits (sys/auxv.h)
-    # which of them it has; none of it reaches the host's services.
-    standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h cpuid.h sys/auxv.h "
+    # (cpuid.h) which of them it has; none of it reaches the host's services.
+    # On ARM only the system can tell, by a call of its own, in the one file
+    # of the converter for that system (the kernel's hardware capability bits,
+    # sys/auxv.h, in arm_features_linux.cc).
+    standard=" $(echo $standard) hwy/foreach_target.h hwy/highway.h hwy/targets.h cpuid.h "
     status=0
     for file in $(find services library stamper converter chart -name '*.h' -o -name '*.cc' |
                   grep -v -e '^services/posix/' -e '^services/terminal/' -e '^services/sound/' \
                           -e '^services/host/' -e '^services/windows/' \
                           -e '^services/testing/' | sort); do
       for header in $(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file"); do
+        case "$file $header" in
+          "converter/arm_features_linux.cc sys/auxv.h") continue ;;
+        esac
         case "$standard" in
           *" $header "*) ;;
           *) echo "$file includes <$header>, a header of the host"; status=1 ;;

@@ -4,7 +4,7 @@
 // UTF-8, the lines kept or converted by the dialogue's rules, the output in
 // the other encoding, pieces of every size, the vector kernels against the
 // byte-by-byte reference, auto-detection and the refusal of wide text.
-#include "converter/text_converter.h"
+#include "converter/command_line_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "converter/box_map.h"
-#include "converter/convert_text.h"
-#include "converter/line_converter.h"
-#include "converter/line_kernel.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_conversion.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/dialogue_converter.h"
+#include "converter/kernel_targets.h"
 #include "services/cp437.h"
 #include "services/testing/memory_files.h"
 #include "tests/support/reference_conversion.h"
@@ -31,7 +31,7 @@ using tests::ReferenceConversion;
 
 std::string Convert(const std::string& in, TextEncoding encoding, bool dos, bool vector,
                     std::size_t piece = 0) {
-  TextConverter converter(encoding, dos, vector);
+  CommandLineConverter converter(encoding, dos, vector);
   if (piece == 0) piece = in.size() + 1;
   std::string out;
   for (std::size_t at = 0; at < in.size(); at += piece) {
@@ -62,7 +62,7 @@ std::string Dos(const std::string& in) { return Convert(in, TextEncoding::kUtf8,
 // table; letters, signs, the glyphs of the control codes and the control
 // codes themselves keep their bytes. Under the dialogue's rules the whole
 // table holds, as the dialogue has it.
-TEST(TextConverterTest, EveryCodePage437CharacterChangesOnlyWhenItIsABoxDrawing) {
+TEST(CommandLineConverterTest, EveryCodePage437CharacterChangesOnlyWhenItIsABoxDrawing) {
   std::string whole_in;
   std::string whole_expected;
   for (int code = 0; code < 256; ++code) {
@@ -102,7 +102,7 @@ TEST(TextConverterTest, EveryCodePage437CharacterChangesOnlyWhenItIsABoxDrawing)
 // Every code point of Box Drawing and Block Elements, and their neighbours,
 // against the map; where code page 437 has the character, the map is the
 // dialogue's.
-TEST(TextConverterTest, EveryBoxDrawingAndBlockElementFollowsTheMap) {
+TEST(CommandLineConverterTest, EveryBoxDrawingAndBlockElementFollowsTheMap) {
   for (char32_t c = kBoxMapFirst - 16; c <= kBoxMapLast + 16; ++c) {
     char utf8[3] = {static_cast<char>(0xE0 | (c >> 12)),
                     static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
@@ -129,7 +129,7 @@ TEST(TextConverterTest, EveryBoxDrawingAndBlockElementFollowsTheMap) {
   }
 }
 
-TEST(TextConverterTest, Utf8Cases) {
+TEST(CommandLineConverterTest, Utf8Cases) {
   struct Case {
     const char* name;
     std::string in;
@@ -170,7 +170,7 @@ TEST(TextConverterTest, Utf8Cases) {
 }
 
 // The output in another encoding than the input's.
-TEST(TextConverterTest, IntoTheOtherEncoding) {
+TEST(CommandLineConverterTest, IntoTheOtherEncoding) {
   struct Case {
     const char* name;
     std::string in;
@@ -202,7 +202,7 @@ TEST(TextConverterTest, IntoTheOtherEncoding) {
   for (const Case& c : cases) {
     for (bool vector : {true, false}) {
       for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
-        TextConverter converter(c.from, c.dos, vector, c.to);
+        CommandLineConverter converter(c.from, c.dos, vector, c.to);
         std::string out;
         const std::size_t step = piece == 0 ? c.in.size() + 1 : piece;
         for (std::size_t at = 0; at < c.in.size(); at += step) {
@@ -219,7 +219,7 @@ TEST(TextConverterTest, IntoTheOtherEncoding) {
   }
 }
 
-TEST(TextConverterTest, DialogueLineRules) {
+TEST(CommandLineConverterTest, DialogueLineRules) {
   struct Case {
     const char* name;
     std::string in;
@@ -283,7 +283,7 @@ std::string MixedText(std::uint32_t seed, bool utf8) {
   return text;
 }
 
-TEST(TextConverterTest, VectorKernelsAndPiecesGiveTheReferenceBytes) {
+TEST(CommandLineConverterTest, VectorKernelsAndPiecesGiveTheReferenceBytes) {
   for (std::uint32_t seed = 1; seed <= 8; ++seed) {
     for (TextEncoding encoding : {TextEncoding::kUtf8, TextEncoding::kCp437}) {
       std::string in = MixedText(seed, encoding == TextEncoding::kUtf8);
@@ -300,13 +300,13 @@ TEST(TextConverterTest, VectorKernelsAndPiecesGiveTheReferenceBytes) {
 
 // Each target's kernels, as far as they go, followed by the reference, give
 // the reference's bytes; the scans stop only where the reference agrees.
-TEST(TextConverterTest, EveryTargetsKernelsMatchTheReference) {
-  using text_map::Byte;
-  const text_map::UnicodeTables& tables = text_map::Tables();
-  std::vector<std::int64_t> targets = line_kernel::Targets();
+TEST(CommandLineConverterTest, EveryTargetsKernelsMatchTheReference) {
+  using command_line_map::Byte;
+  const command_line_map::UnicodeTables& tables = command_line_map::Tables();
+  std::vector<std::int64_t> targets = kernel_targets::Targets();
   ASSERT_FALSE(targets.empty());
   for (std::int64_t target : targets) {
-    const text_kernel::Kernels kernels = text_kernel::For(target);
+    const command_line_kernel::Kernels kernels = command_line_kernel::For(target);
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
       for (bool utf8 : {true, false}) {
         std::string in = MixedText(seed, utf8);
@@ -316,22 +316,24 @@ TEST(TextConverterTest, EveryTargetsKernelsMatchTheReference) {
         std::vector<Byte> got(3 * in.size() + 80);
         Byte* e = expected.data();
         Byte* o = got.data();
-        text_map::RunState lines;
+        command_line_map::RunState lines;
         if (utf8) {
-          text_map::Utf8Run<text_map::Out::kUtf8>(tables, begin, end, end, e, lines);
+          command_line_map::Utf8Run<command_line_map::Out::kUtf8>(tables, begin, end, end, e,
+                                                                  lines);
           // The kernel as far as it goes, then one stretch of the
           // reference, as the converter takes them.
           for (const Byte* p = begin; p < end;) {
             p = kernels.utf8(p, end, &o);
             const Byte* stop = std::min(end, p + 64);
-            const Byte* q = text_map::Utf8Run<text_map::Out::kUtf8>(tables, p, stop, end, o, lines);
+            const Byte* q = command_line_map::Utf8Run<command_line_map::Out::kUtf8>(tables, p, stop,
+                                                                                    end, o, lines);
             if (q < stop) break;  // a character cut by the end
             p = q;
           }
         } else {
-          text_map::Cp437Run(begin, end, e);
+          command_line_map::Cp437Run(begin, end, e);
           const Byte* p = kernels.cp437(begin, end, &o);
-          text_map::Cp437Run(p, end, o);
+          command_line_map::Cp437Run(p, end, o);
         }
         ASSERT_EQ(std::string(got.data(), o), std::string(expected.data(), e))
             << kernels.name << ", seed " << seed << (utf8 ? ", UTF-8" : ", code page 437");
@@ -348,9 +350,9 @@ TEST(TextConverterTest, EveryTargetsKernelsMatchTheReference) {
 // Characters across the edge between two blocks, at every offset, give the
 // reference's bytes with every target's kernel: kept, replaced, cut short or
 // invalid.
-TEST(TextConverterTest, KernelsAtTheEdgeOfABlock) {
-  using text_map::Byte;
-  const text_map::UnicodeTables& tables = text_map::Tables();
+TEST(CommandLineConverterTest, KernelsAtTheEdgeOfABlock) {
+  using command_line_map::Byte;
+  const command_line_map::UnicodeTables& tables = command_line_map::Tables();
   const std::vector<std::string> pieces = {"│",
                                            "║",
                                            "▟",
@@ -367,28 +369,29 @@ TEST(TextConverterTest, KernelsAtTheEdgeOfABlock) {
                                            "\xe0\x80\x80",
                                            "\xf4\x90\x80\x80",
                                            "\xc0\xaf"};
-  const auto run = [&](const std::string& in, const text_kernel::Kernels& kernels) {
+  const auto run = [&](const std::string& in, const command_line_kernel::Kernels& kernels) {
     const Byte* p = reinterpret_cast<const Byte*>(in.data());
     const Byte* end = p + in.size();
     std::vector<Byte> out(3 * in.size() + 80);
     Byte* o = out.data();
-    text_map::RunState state;
+    command_line_map::RunState state;
     while (p < end) {
       if (kernels.utf8 != nullptr) p = kernels.utf8(p, end, &o);
       const Byte* stop = std::min(end, p + 64);
-      const Byte* q = text_map::Utf8Run<text_map::Out::kUtf8>(tables, p, stop, end, o, state);
+      const Byte* q =
+          command_line_map::Utf8Run<command_line_map::Out::kUtf8>(tables, p, stop, end, o, state);
       if (q < stop) break;
       p = q;
     }
     return std::string(out.data(), o);
   };
-  for (std::int64_t target : line_kernel::Targets()) {
-    const text_kernel::Kernels kernels = text_kernel::For(target);
+  for (std::int64_t target : kernel_targets::Targets()) {
+    const command_line_kernel::Kernels kernels = command_line_kernel::For(target);
     for (const std::string& first : pieces) {
       for (const std::string& second : pieces) {
         for (std::size_t before = 0; before < 68; ++before) {
           std::string in = std::string(before, 'x') + first + "│" + second + std::string(70, 'y');
-          ASSERT_EQ(run(in, kernels), run(in, text_kernel::Kernels{}))
+          ASSERT_EQ(run(in, kernels), run(in, command_line_kernel::Kernels{}))
               << kernels.name << ", " << before << " bytes before";
         }
       }
@@ -396,18 +399,18 @@ TEST(TextConverterTest, KernelsAtTheEdgeOfABlock) {
   }
 }
 
-TEST(TextConverterTest, Cp437UnderTheDialogueRulesIsTheDialogue) {
+TEST(CommandLineConverterTest, Cp437UnderTheDialogueRulesIsTheDialogue) {
   std::string in = MixedText(3, false) + "\xc4\r";
   EXPECT_EQ(Convert(in, TextEncoding::kCp437, true, true), ReferenceConversion(in));
 }
 
-TEST(TextConverterTest, Cp437WithLinesKeptKeepsEveryLength) {
+TEST(CommandLineConverterTest, Cp437WithLinesKeptKeepsEveryLength) {
   std::string in = MixedText(4, false);
   std::string out = Convert(in, TextEncoding::kCp437, false, true);
   ASSERT_EQ(out.size(), in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {
     auto b = static_cast<unsigned char>(in[i]);
-    char expected = static_cast<char>(text_map::kBoxByteMap[b]);
+    char expected = static_cast<char>(command_line_map::kBoxByteMap[b]);
     ASSERT_EQ(out[i], expected) << "at " << i;
   }
 }

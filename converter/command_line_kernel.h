@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The command line's vector kernels: one source that Highway compiles for
 // each instruction set it targets, the best one this processor runs picked at
-// run time, as for the dialogue's kernel (line_kernel.h), whose choice of
-// targets they share.
+// run time, as for the dialogue's kernel (dialogue_kernel.h), by the choice
+// of targets they share (kernel_targets.h).
 //
 // Each works on whole blocks of one vector. A UTF-8 block is taken at once
 // when it is valid UTF-8: its box drawings and block elements (U+2500 to
 // U+259F) become ASCII, every other character stays. At a block with a byte
 // that is not valid UTF-8 a function stops, for the caller to take it
-// character by character through the reference (text_map.h). Every function
-// starts and stops at the start of a character.
-#ifndef MORVENIX_CONVERTER_TEXT_KERNEL_H_
-#define MORVENIX_CONVERTER_TEXT_KERNEL_H_
+// character by character through the reference (command_line_map.h). Every
+// function starts and stops at the start of a character.
+#ifndef MORVENIX_CONVERTER_COMMAND_LINE_KERNEL_H_
+#define MORVENIX_CONVERTER_COMMAND_LINE_KERNEL_H_
 
 #include <cstdint>
 
-namespace morvenix::text_kernel {
+namespace morvenix::command_line_kernel {
 
 using Byte = std::uint8_t;
 
@@ -37,9 +37,9 @@ struct Kernels {
 // The kernels of the best target this processor runs; empty (the reference
 // then does everything) where there is none.
 Kernels Best();
-// The kernels of `target`, one of line_kernel::Targets().
+// The kernels of `target`, one of kernel_targets::Targets().
 Kernels For(std::int64_t target);
 
-}  // namespace morvenix::text_kernel
+}  // namespace morvenix::command_line_kernel
 
-#endif  // MORVENIX_CONVERTER_TEXT_KERNEL_H_
+#endif  // MORVENIX_CONVERTER_COMMAND_LINE_KERNEL_H_

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The map as the line converter's kernels use it, and the byte-by-byte run
+// The map as the dialogue's kernels use it, and the byte-by-byte run
 // that is both the reference every vector kernel is measured against and the
 // path each of them takes for what a block cannot hold.
-#ifndef MORVENIX_CONVERTER_LINE_MAP_H_
-#define MORVENIX_CONVERTER_LINE_MAP_H_
+#ifndef MORVENIX_CONVERTER_DIALOGUE_MAP_H_
+#define MORVENIX_CONVERTER_DIALOGUE_MAP_H_
 
 #include <array>
 #include <cstdint>
 
 #include "converter/conversion_table.h"
 
-namespace morvenix::line_map {
+namespace morvenix::dialogue_map {
 
 using Byte = std::uint8_t;
 
@@ -98,6 +98,6 @@ inline const Byte* ScalarRun(const Byte* p, const Byte* stop, const Byte* end, B
   return p;
 }
 
-}  // namespace morvenix::line_map
+}  // namespace morvenix::dialogue_map
 
-#endif  // MORVENIX_CONVERTER_LINE_MAP_H_
+#endif  // MORVENIX_CONVERTER_DIALOGUE_MAP_H_

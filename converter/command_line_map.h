@@ -2,7 +2,7 @@
 // The conversion as the command line applies it, to code page 437 bytes or to
 // UTF-8 characters, with the lines of the input kept: the maps, the tables by
 // Unicode character, and the byte-by-byte runs that are the reference of the
-// vector kernels (text_kernel.h) and the path each takes for what a block
+// vector kernels (command_line_kernel.h) and the path each takes for what a block
 // cannot hold.
 //
 // Without the dialogue's rules only the box drawings and blocks change: in
@@ -15,8 +15,8 @@
 // Under the dialogue's rules (`--dos`) a UTF-8 character is looked up by its
 // code page 437 code ("═" is 205, "☺" is 1, "é" is 130) and replaced as the
 // dialogue's table says; one that code page 437 lacks keeps its bytes.
-#ifndef MORVENIX_CONVERTER_TEXT_MAP_H_
-#define MORVENIX_CONVERTER_TEXT_MAP_H_
+#ifndef MORVENIX_CONVERTER_COMMAND_LINE_MAP_H_
+#define MORVENIX_CONVERTER_COMMAND_LINE_MAP_H_
 
 #include <array>
 #include <cstddef>
@@ -25,7 +25,7 @@
 #include "converter/box_map.h"
 #include "converter/conversion_table.h"
 
-namespace morvenix::text_map {
+namespace morvenix::command_line_map {
 
 using Byte = std::uint8_t;
 
@@ -77,7 +77,7 @@ struct UnicodeTables {
 const UnicodeTables& Tables();
 
 // The box byte map split by high nibble for 16-entry lookups, as the
-// dialogue's kernel splits its own (line_map.h): per high nibble with any
+// dialogue's kernel splits its own (dialogue_map.h): per high nibble with any
 // changed code, its replacements by low nibble and whether they are all one
 // character.
 struct KeptNibbles {
@@ -340,6 +340,6 @@ inline Utf8Census CountUtf8(const Byte* p, const Byte* stop, const Byte* end) {
   return census;
 }
 
-}  // namespace morvenix::text_map
+}  // namespace morvenix::command_line_map
 
-#endif  // MORVENIX_CONVERTER_TEXT_MAP_H_
+#endif  // MORVENIX_CONVERTER_COMMAND_LINE_MAP_H_

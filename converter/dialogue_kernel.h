@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The line converter's vector kernel: one source that Highway compiles for
-// each instruction set it targets on x86 and ARM, the best one this processor
-// runs being picked at run time.
+// The dialogue's vector kernel: one source that Highway compiles for each
+// instruction set it targets on x86 and ARM, the best one this processor runs
+// being picked at run time (kernel_targets.h).
 //
 // A kernel takes whole blocks of one vector. A block whose every CR is
 // directly followed by its LF (the next byte may lie just past the block)
@@ -10,13 +10,12 @@
 // with CR LF lines and never happens without CRs. Blocks follow each other
 // without a look at what the last one held, so that the next can start
 // before the last is done.
-#ifndef MORVENIX_CONVERTER_LINE_KERNEL_H_
-#define MORVENIX_CONVERTER_LINE_KERNEL_H_
+#ifndef MORVENIX_CONVERTER_DIALOGUE_KERNEL_H_
+#define MORVENIX_CONVERTER_DIALOGUE_KERNEL_H_
 
 #include <cstdint>
-#include <vector>
 
-namespace morvenix::line_kernel {
+namespace morvenix::dialogue_kernel {
 
 // Converts blocks from `p` into `*out` while a block and the byte after it lie
 // before `end`, advancing `*out`, and gives where it stopped (at most a block
@@ -26,22 +25,14 @@ namespace morvenix::line_kernel {
 using BlocksFunction = const std::uint8_t* (*)(const std::uint8_t* p, const std::uint8_t* end,
                                                std::uint8_t** out);
 
-// Every target compiled in that this processor runs, as Highway's target
-// bits, best first; the same as Highway's own SupportedTargets() finds, less
-// HWY_SCALAR (vectors of one byte give nothing over the byte-by-byte
-// reference) and the targets for one vector length only. May be empty.
-std::vector<std::int64_t> Targets();
-
-// The block function compiled for `target`, one of Targets().
+// The block function compiled for `target`, one of kernel_targets::Targets().
 BlocksFunction BlocksFor(std::int64_t target);
 
 // The target whose code BlocksFor(target) reaches, found through the same
-// table: equal to `target` for every one of Targets(). For tests.
+// table: equal to `target` for every one of kernel_targets::Targets(). For
+// tests.
 std::int64_t CompiledTargetOf(std::int64_t target);
 
-// Highway's name of a target ("AVX2", "NEON", "EMU128", ...).
-const char* TargetName(std::int64_t target);
+}  // namespace morvenix::dialogue_kernel
 
-}  // namespace morvenix::line_kernel
-
-#endif  // MORVENIX_CONVERTER_LINE_KERNEL_H_
+#endif  // MORVENIX_CONVERTER_DIALOGUE_KERNEL_H_

@@ -9,18 +9,18 @@
 // but two bits of state (a CR whose LF is still due, a line begun) is kept
 // between pieces, so a line of any length and a CR at the end of one piece
 // with its LF at the start of the next are handled alike.
-#ifndef MORVENIX_CONVERTER_LINE_CONVERTER_H_
-#define MORVENIX_CONVERTER_LINE_CONVERTER_H_
+#ifndef MORVENIX_CONVERTER_DIALOGUE_CONVERTER_H_
+#define MORVENIX_CONVERTER_DIALOGUE_CONVERTER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "converter/line_kernel.h"
+#include "converter/dialogue_kernel.h"
 
 namespace morvenix {
 
-class LineConverter {
+class DialogueConverter {
  public:
   // Which kernel computes the map; each gives the same bytes. Besides the
   // byte-by-byte reference (kScalar), a target is one of the instruction
@@ -37,7 +37,7 @@ class LineConverter {
   static const char* TargetName(Target target);
 
   // A target this processor cannot run is replaced by the best one it can.
-  explicit LineConverter(Target kernel = BestTarget());
+  explicit DialogueConverter(Target kernel = BestTarget());
 
   // The target whose kernel this converter runs.
   Target target() const { return kernel_; }
@@ -57,7 +57,7 @@ class LineConverter {
  private:
   Target kernel_;
   // The block function of a Highway kernel; null for the reference.
-  line_kernel::BlocksFunction blocks_ = nullptr;
+  dialogue_kernel::BlocksFunction blocks_ = nullptr;
   // The last byte taken was a CR and its LF is still to be written.
   bool pending_lf_ = false;
   // Something has been written since the last line end.
@@ -66,4 +66,4 @@ class LineConverter {
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_CONVERTER_LINE_CONVERTER_H_
+#endif  // MORVENIX_CONVERTER_DIALOGUE_CONVERTER_H_

@@ -2,7 +2,7 @@
 // Compiled once per Highway target: foreach_target.h includes this file again
 // for each of them, each time in its own HWY_NAMESPACE.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "converter/text_kernel.cc"
+#define HWY_TARGET_INCLUDE "converter/command_line_kernel.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 // highway.h must follow foreach_target.h, which sets the target of each pass.
 #include <hwy/highway.h>
@@ -12,17 +12,17 @@
 #include <cstring>
 #include <vector>
 
-#include "converter/line_kernel.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/kernel_targets.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace morvenix::text_kernel {
+namespace morvenix::command_line_kernel {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Gives `pointer` back unchanged, but the compiler no longer knows where it
-// points (as in line_kernel.cc).
+// points (as in dialogue_kernel.cc).
 template <typename T>
 const T* Opaque(const T* pointer) {
   __asm__("" : "+r"(pointer));
@@ -56,7 +56,7 @@ const Byte* Cp437Blocks(const Byte* p, const Byte* end, Byte** out) {
 #else
   const D d;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const text_map::KeptNibbles& nibbles = text_map::kKeptNibbles;
+  const command_line_map::KeptNibbles& nibbles = command_line_map::kKeptNibbles;
   Byte* o = *out;
   while (end - p >= lanes + 2) {
     const V v = hn::LoadU(d, p);
@@ -108,7 +108,7 @@ HWY_INLINE std::size_t CompactStore(D d, V v, std::uint64_t keep, Byte* out) {
   Byte* o = out;
   for (std::size_t i = 0; i < hn::Lanes(d); i += 8) {
     const unsigned mask = static_cast<unsigned>(keep >> i) & 0xFF;
-    const auto indices = hn::LoadU(d8, text_map::kCompactIndices.of[mask].data());
+    const auto indices = hn::LoadU(d8, command_line_map::kCompactIndices.of[mask].data());
     hn::StoreU(hn::TableLookupBytes(hn::LoadU(d8, lanes + i), indices), d8, o);
     o += hwy::PopCount(mask);
   }
@@ -126,12 +126,12 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
   const hn::RebindToSigned<D> di;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
-  const text_map::UnicodeTables& tables = text_map::Tables();
+  const command_line_map::UnicodeTables& tables = command_line_map::Tables();
   // The constants, loaded where they are used (a load each) through a
   // pointer the compiler cannot see into, which would otherwise build them
   // from immediates in every block.
-  const text_map::Utf8Splats& c = *Opaque(&text_map::kUtf8Splats);
-  const auto splat = [&](const text_map::Bytes16& bytes) {
+  const command_line_map::Utf8Splats& c = *Opaque(&command_line_map::kUtf8Splats);
+  const auto splat = [&](const command_line_map::Bytes16& bytes) {
     return hn::LoadDup128(d, bytes.data());
   };
   Byte* o = *out;
@@ -255,15 +255,15 @@ const Byte* Utf8Blocks(const Byte* p, const Byte* end, Byte** out) {
 std::int64_t ThisTarget() { return HWY_TARGET; }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace morvenix::text_kernel
+}  // namespace morvenix::command_line_kernel
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace morvenix::text_kernel {
+namespace morvenix::command_line_kernel {
 namespace {
 
 // The functions of each target, in the order of Highway's dispatch tables,
-// without the entry that would ask Highway's library (see line_kernel.cc).
+// without the entry that would ask Highway's library (see kernel_targets.h).
 const ConvertFunction kCp437Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(Cp437Blocks), HWY_CHOOSE_FALLBACK(Cp437Blocks)};
 const ConvertFunction kUtf8Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
@@ -271,27 +271,21 @@ const ConvertFunction kUtf8Blocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
 const ScanFunction kAsciiBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(AsciiBlocks), HWY_CHOOSE_FALLBACK(AsciiBlocks)};
 
-std::size_t TableIndex(std::int64_t target) {
-  std::int64_t chosen = HWY_CHOSEN_TARGET_SHIFT(target);
-  if (chosen == 0) return HWY_MAX_DYNAMIC_TARGETS + 1;
-  return hwy::Num0BitsBelowLS1Bit_Nonzero64(static_cast<std::uint64_t>(chosen));
-}
-
 }  // namespace
 
 Kernels For(std::int64_t target) {
-  std::size_t index = TableIndex(target);
+  std::size_t index = kernel_targets::TableIndex(target);
   return Kernels{kCp437Blocks[index], kUtf8Blocks[index], kAsciiBlocks[index],
                  hwy::TargetName(target)};
 }
 
 Kernels Best() {
   static const Kernels best = [] {
-    std::vector<std::int64_t> targets = line_kernel::Targets();
+    std::vector<std::int64_t> targets = kernel_targets::Targets();
     return targets.empty() ? Kernels{} : For(targets.front());
   }();
   return best;
 }
 
-}  // namespace morvenix::text_kernel
+}  // namespace morvenix::command_line_kernel
 #endif  // HWY_ONCE

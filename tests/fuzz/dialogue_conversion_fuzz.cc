@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The conversion on arbitrary bytes: the line converter fed in pieces cut
+// The conversion on arbitrary bytes: the dialogue's converter fed in pieces cut
 // anywhere, with every kernel this processor runs, and ConvertFile on a
 // scratch file with small buffers, all give the bytes of a plain reference
 // (lines split at CR, a LF right after a CR dropped, each byte mapped by the
@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "converter/conversion_table.h"
-#include "converter/convert_file.h"
-#include "converter/line_converter.h"
+#include "converter/dialogue_conversion.h"
+#include "converter/dialogue_converter.h"
 #include "services/host/posix_files.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -115,9 +115,9 @@ void CheckLines(const std::string& out, const std::vector<std::string>& lines) {
   FUZZ_CHECK(at == out.size());
 }
 
-std::string ConvertInPieces(LineConverter::Target kernel, const std::string& in,
+std::string ConvertInPieces(DialogueConverter::Target kernel, const std::string& in,
                             const std::vector<std::size_t>& pieces) {
-  LineConverter converter(kernel);
+  DialogueConverter converter(kernel);
   std::string out;
   std::size_t done = 0;
   for (std::size_t k = 0; done < in.size(); ++k) {
@@ -152,7 +152,7 @@ void RemoveScratch() {
 std::string Scratch() {
   static const bool made = [] {
     for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::snprintf(scratch_dir, sizeof scratch_dir, "%s/convert_fuzz.XXXXXX", base);
+      std::snprintf(scratch_dir, sizeof scratch_dir, "%s/dialogue_conversion_fuzz.XXXXXX", base);
       if (mkdtemp(scratch_dir) != nullptr) break;
       scratch_dir[0] = '\0';
     }
@@ -190,15 +190,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConversionBuffers buffers;
   buffers.input = 1 + in.Byte() % 80;
   buffers.output = 4 + in.Byte() % 80;
-  std::vector<LineConverter::Target> kernels = LineConverter::SupportedTargets();
-  LineConverter::Target file_kernel = kernels[in.Byte() % kernels.size()];
+  std::vector<DialogueConverter::Target> kernels = DialogueConverter::SupportedTargets();
+  DialogueConverter::Target file_kernel = kernels[in.Byte() % kernels.size()];
   std::string input = in.Rest();
 
   std::vector<std::string> lines = InputLines(input);
   std::string expected = Reference(lines);
   CheckLines(expected, lines);
 
-  for (LineConverter::Target kernel : kernels) {
+  for (DialogueConverter::Target kernel : kernels) {
     std::string out = ConvertInPieces(kernel, input, pieces);
     CheckLines(out, lines);
     FUZZ_CHECK(out == expected);

@@ -2,13 +2,13 @@
 // The streaming core of the command line's conversion: bytes of a text in
 // code page 437 or UTF-8 in, converted bytes out, in pieces of any size.
 //
-// By default only the box drawings and blocks change (text_map.h): the lines
+// By default only the box drawings and blocks change (command_line_map.h): the lines
 // stay as the input has them (LF, CR LF, a lone CR, a last line without a
 // line end), and so does every other character, TAB and the control codes
 // included. Under the dialogue's line rules (`dos`) the output is what the
 // dialogue writes: its whole table, CR LF after every line, a lone LF and TAB
 // as "^"; for code page 437 that is the dialogue's own converter
-// (line_converter.h).
+// (dialogue_converter.h).
 //
 // The output is in the input's encoding, or in the one asked for: code page
 // 437 into UTF-8 writes each code 128 to 255 as its character (control codes
@@ -17,31 +17,31 @@
 //
 // Between pieces only the bytes of a UTF-8 character cut by the end of a
 // piece (at most 3) and the line state of the dialogue's rules are kept.
-#ifndef MORVENIX_CONVERTER_TEXT_CONVERTER_H_
-#define MORVENIX_CONVERTER_TEXT_CONVERTER_H_
+#ifndef MORVENIX_CONVERTER_COMMAND_LINE_CONVERTER_H_
+#define MORVENIX_CONVERTER_COMMAND_LINE_CONVERTER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "converter/line_converter.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/dialogue_converter.h"
 
 namespace morvenix {
 
 enum class TextEncoding { kCp437, kUtf8 };
 
-class TextConverter {
+class CommandLineConverter {
  public:
   // Reads `encoding` and writes `output` (the input's own when none).
   // `vector` false takes the byte-by-byte reference instead of the best
   // kernel this processor runs (for tests; both give the same bytes).
   // `at_start` false when other bytes of the input came before, so that a
   // byte-order mark is no longer one.
-  TextConverter(TextEncoding encoding, bool dos, bool vector = true,
-                std::optional<TextEncoding> output = std::nullopt, bool at_start = true);
+  CommandLineConverter(TextEncoding encoding, bool dos, bool vector = true,
+                       std::optional<TextEncoding> output = std::nullopt, bool at_start = true);
 
   // How many input bytes Convert may take when `room` bytes of output space
   // are free: a byte gives at most three (an invalid byte of UTF-8, or a code
@@ -74,8 +74,10 @@ class TextConverter {
   // The conversion in the input's encoding, before any change of encoding.
   std::size_t ConvertInInput(const char* in, std::size_t size, char* out);
   // The UTF-8 run of this converter's rules and output.
-  const text_map::Byte* RunUtf8(const text_map::Byte* p, const text_map::Byte* stop,
-                                const text_map::Byte* end, text_map::Byte*& o);
+  const command_line_map::Byte* RunUtf8(const command_line_map::Byte* p,
+                                        const command_line_map::Byte* stop,
+                                        const command_line_map::Byte* end,
+                                        command_line_map::Byte*& o);
   // Writes `[begin, end)`, converted already, in the output's encoding.
   std::size_t Recode(const char* begin, const char* end, char* out);
 
@@ -85,17 +87,17 @@ class TextConverter {
   // The conversion writes the input's encoding and is then recoded: code
   // page 437 into UTF-8, or the dialogue's UTF-8 into code page 437.
   bool recode_;
-  const text_map::UnicodeTables& tables_;
-  text_kernel::Kernels kernels_{};
-  LineConverter dos_cp437_;
-  text_map::RunState state_;
-  text_map::RunState recode_state_;
+  const command_line_map::UnicodeTables& tables_;
+  command_line_kernel::Kernels kernels_{};
+  DialogueConverter dos_cp437_;
+  command_line_map::RunState state_;
+  command_line_map::RunState recode_state_;
   bool line_open_ = false;  // under the dialogue's rules: a line is not ended yet
-  text_map::Byte held_[4] = {};
+  command_line_map::Byte held_[4] = {};
   std::size_t held_size_ = 0;
   std::vector<char> scratch_;
 };
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_CONVERTER_TEXT_CONVERTER_H_
+#endif  // MORVENIX_CONVERTER_COMMAND_LINE_CONVERTER_H_

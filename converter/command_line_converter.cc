@@ -1,55 +1,56 @@
 // SPDX-License-Identifier: MIT
-#include "converter/text_converter.h"
+#include "converter/command_line_converter.h"
 
 #include <algorithm>
 
 namespace morvenix {
-using text_map::Byte;
-using text_map::Out;
+using command_line_map::Byte;
+using command_line_map::Out;
 
-TextConverter::TextConverter(TextEncoding encoding, bool dos, bool vector,
-                             std::optional<TextEncoding> output, bool at_start)
+CommandLineConverter::CommandLineConverter(TextEncoding encoding, bool dos, bool vector,
+                                           std::optional<TextEncoding> output, bool at_start)
     : encoding_(encoding),
       output_(output.value_or(encoding)),
       dos_(dos),
       recode_(output_ != encoding_ && (encoding_ == TextEncoding::kCp437 || dos_)),
-      tables_(text_map::Tables()),
-      dos_cp437_(vector ? LineConverter::BestTarget() : LineConverter::Target::kScalar) {
-  if (vector) kernels_ = text_kernel::Best();
+      tables_(command_line_map::Tables()),
+      dos_cp437_(vector ? DialogueConverter::BestTarget() : DialogueConverter::Target::kScalar) {
+  if (vector) kernels_ = command_line_kernel::Best();
   state_.at_start = at_start;
   recode_state_.at_start = at_start;
 }
 
-const Byte* TextConverter::RunUtf8(const Byte* p, const Byte* stop, const Byte* end, Byte*& o) {
-  if (dos_) return text_map::DosUtf8Run(tables_, p, stop, end, o, state_);
+const Byte* CommandLineConverter::RunUtf8(const Byte* p, const Byte* stop, const Byte* end,
+                                          Byte*& o) {
+  if (dos_) return command_line_map::DosUtf8Run(tables_, p, stop, end, o, state_);
   if (output_ == TextEncoding::kCp437) {
-    return text_map::Utf8Run<Out::kCp437>(tables_, p, stop, end, o, state_);
+    return command_line_map::Utf8Run<Out::kCp437>(tables_, p, stop, end, o, state_);
   }
-  return text_map::Utf8Run<Out::kUtf8>(tables_, p, stop, end, o, state_);
+  return command_line_map::Utf8Run<Out::kUtf8>(tables_, p, stop, end, o, state_);
 }
 
-std::size_t TextConverter::Convert(const char* in, std::size_t size, char* out) {
+std::size_t CommandLineConverter::Convert(const char* in, std::size_t size, char* out) {
   if (!recode_) return ConvertInInput(in, size, out);
   scratch_.resize(3 * size + kSlack);
   std::size_t converted = ConvertInInput(in, size, scratch_.data());
   return Recode(scratch_.data(), scratch_.data() + converted, out);
 }
 
-std::size_t TextConverter::Recode(const char* begin, const char* end, char* out) {
+std::size_t CommandLineConverter::Recode(const char* begin, const char* end, char* out) {
   const Byte* p = reinterpret_cast<const Byte*>(begin);
   const Byte* stop = reinterpret_cast<const Byte*>(end);
   Byte* const first = reinterpret_cast<Byte*>(out);
   Byte* o = first;
   if (output_ == TextEncoding::kUtf8) {
-    text_map::Cp437ToUtf8Run(tables_, p, stop, o);
+    command_line_map::Cp437ToUtf8Run(tables_, p, stop, o);
   } else {
     // The dialogue's UTF-8 holds whole characters only.
-    text_map::Utf8Run<Out::kCp437>(tables_, p, stop, stop, o, recode_state_);
+    command_line_map::Utf8Run<Out::kCp437>(tables_, p, stop, stop, o, recode_state_);
   }
   return static_cast<std::size_t>(o - first);
 }
 
-std::size_t TextConverter::ConvertInInput(const char* in, std::size_t size, char* out) {
+std::size_t CommandLineConverter::ConvertInInput(const char* in, std::size_t size, char* out) {
   if (encoding_ == TextEncoding::kCp437 && dos_) return dos_cp437_.Convert(in, size, out);
   const Byte* p = reinterpret_cast<const Byte*>(in);
   const Byte* end = p + size;
@@ -57,7 +58,7 @@ std::size_t TextConverter::ConvertInInput(const char* in, std::size_t size, char
   Byte* o = begin;
   if (encoding_ == TextEncoding::kCp437) {
     if (kernels_.cp437 != nullptr) p = kernels_.cp437(p, end, &o);
-    text_map::Cp437Run(p, end, o);
+    command_line_map::Cp437Run(p, end, o);
     return static_cast<std::size_t>(o - begin);
   }
   if (size == 0) return 0;
@@ -95,7 +96,7 @@ std::size_t TextConverter::ConvertInInput(const char* in, std::size_t size, char
     // The blocks as far as they go, then the reference for a stretch at
     // least a block long, and the blocks again. The blocks keep characters
     // as UTF-8: into code page 437 the reference does all.
-    const text_kernel::ConvertFunction blocks =
+    const command_line_kernel::ConvertFunction blocks =
         output_ == TextEncoding::kUtf8 ? kernels_.utf8 : nullptr;
     for (;;) {
       if (blocks != nullptr) p = blocks(p, end, &o);
@@ -110,7 +111,7 @@ std::size_t TextConverter::ConvertInInput(const char* in, std::size_t size, char
   return static_cast<std::size_t>(o - begin);
 }
 
-std::size_t TextConverter::EndPendingLine(char* out) {
+std::size_t CommandLineConverter::EndPendingLine(char* out) {
   if (!state_.pending_lf) return 0;
   state_.pending_lf = false;
   line_open_ = false;
@@ -118,7 +119,7 @@ std::size_t TextConverter::EndPendingLine(char* out) {
   return 1;
 }
 
-std::size_t TextConverter::Finish(char* out) {
+std::size_t CommandLineConverter::Finish(char* out) {
   if (encoding_ == TextEncoding::kCp437 && dos_) return dos_cp437_.Finish(out);
   Byte* const begin = reinterpret_cast<Byte*>(out);
   Byte* o = begin;
@@ -128,9 +129,9 @@ std::size_t TextConverter::Finish(char* out) {
   Byte* c = cut;
   for (std::size_t k = 0; k < held_size_; ++k) {
     if (dos_) {
-      text_map::PutDosCp437(tables_, held_[k], c);
+      command_line_map::PutDosCp437(tables_, held_[k], c);
     } else if (output_ == TextEncoding::kCp437) {
-      *c++ = text_map::kBoxByteMap[held_[k]];
+      *c++ = command_line_map::kBoxByteMap[held_[k]];
     } else {
       for (int b = 0; b < tables_.utf8_length[held_[k]]; ++b) *c++ = tables_.utf8[held_[k]][b];
     }

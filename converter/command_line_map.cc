@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "converter/text_map.h"
+#include "converter/command_line_map.h"
 
 #include <string_view>
 
 #include "services/cp437.h"
 
-namespace morvenix::text_map {
+namespace morvenix::command_line_map {
 namespace {
 
 // The character code `code` stands for in a text: its glyph, but 255 is the
@@ -64,4 +64,4 @@ const UnicodeTables& Tables() {
   return tables;
 }
 
-}  // namespace morvenix::text_map
+}  // namespace morvenix::command_line_map

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "converter/convert_text.h"
-#include "converter/text_converter.h"
-#include "converter/text_map.h"
+#include "converter/command_line_conversion.h"
+#include "converter/command_line_converter.h"
+#include "converter/command_line_map.h"
 #include "services/testing/memory_files.h"
 #include "services/utf8.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -23,7 +23,7 @@ namespace {
 std::string ConvertInPieces(const std::string& in, TextEncoding encoding, bool dos, bool vector,
                             const std::vector<std::size_t>& pieces,
                             std::optional<TextEncoding> output = std::nullopt) {
-  TextConverter converter(encoding, dos, vector, output);
+  CommandLineConverter converter(encoding, dos, vector, output);
   std::string out;
   std::size_t done = 0;
   for (std::size_t k = 0; done < in.size(); ++k) {
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(expected.size() == input.size());
         for (std::size_t i = 0; i < input.size(); ++i) {
           auto b = static_cast<unsigned char>(input[i]);
-          FUZZ_CHECK(static_cast<unsigned char>(expected[i]) == text_map::kBoxByteMap[b]);
+          FUZZ_CHECK(static_cast<unsigned char>(expected[i]) == command_line_map::kBoxByteMap[b]);
         }
       }
       // Into the other encoding: the reference and the kernels agree, and

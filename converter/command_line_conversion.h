@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The command line's conversion of a whole input into an output, streamed in
-// big buffers as the dialogue's (convert_file.h), in the encoding given or the
+// big buffers as the dialogue's (dialogue_conversion.h), in the encoding given or the
 // one that auto-detection finds, read once whatever the input is.
 //
 // Auto takes an input as UTF-8 when the 64 KiB from its first byte past ASCII
@@ -8,20 +8,20 @@
 // UTF-8 sequences of two to four bytes than bytes that are not valid UTF-8,
 // or when it is all ASCII; otherwise as code page 437. The choice holds for
 // the whole input: in UTF-8 a later byte that is not valid UTF-8 is taken as
-// a code page 437 character (text_map.h), so that one stray byte spoils
+// a code page 437 character (command_line_map.h), so that one stray byte spoils
 // nothing, and a file and a pipe of the same bytes give the same output.
 //
 // An input that is UTF-16 or UTF-32 (its byte-order mark, or NUL bytes in
 // more than 5 in 100 of its first 64 KiB) is refused unless code page 437 is
 // named: text in those encodings cannot be converted byte by byte.
-#ifndef MORVENIX_CONVERTER_CONVERT_TEXT_H_
-#define MORVENIX_CONVERTER_CONVERT_TEXT_H_
+#ifndef MORVENIX_CONVERTER_COMMAND_LINE_CONVERSION_H_
+#define MORVENIX_CONVERTER_COMMAND_LINE_CONVERSION_H_
 
 #include <cstddef>
 #include <optional>
 
-#include "converter/convert_file.h"
-#include "converter/text_converter.h"
+#include "converter/command_line_converter.h"
+#include "converter/conversion_result.h"
 #include "services/files.h"
 
 namespace morvenix {
@@ -54,4 +54,4 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_CONVERTER_CONVERT_TEXT_H_
+#endif  // MORVENIX_CONVERTER_COMMAND_LINE_CONVERSION_H_

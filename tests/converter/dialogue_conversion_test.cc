@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/convert_file.h"
+#include "converter/dialogue_conversion.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -79,12 +79,12 @@ TEST(ConvertFileTest, AnyBufferSizesGiveTheSameFile) {
   std::string text = MixedText();
   dir.Write("in.txt", text);
   for (const BufferCase& c : cases) {
-    for (LineConverter::Target kernel : LineConverter::SupportedTargets()) {
+    for (DialogueConverter::Target kernel : DialogueConverter::SupportedTargets()) {
       ConversionResult result = ConvertFile(HostFiles(), HostFile(dir, "in.txt"),
                                             HostFile(dir, "out.txt"), c.buffers, kernel);
       ASSERT_TRUE(result.ok()) << c.name << ": " << result.status.words();
       EXPECT_EQ(dir.Read("out.txt"), ReferenceConversion(text))
-          << c.name << ", " << LineConverter::TargetName(kernel);
+          << c.name << ", " << DialogueConverter::TargetName(kernel);
     }
   }
 }
@@ -98,7 +98,7 @@ TEST(ConvertFileTest, ProgressFollowsTheReadsToTheWholeSize) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
   auto progress = [&](std::uint64_t read, std::uint64_t size) { reports.emplace_back(read, size); };
   ASSERT_TRUE(ConvertFile(HostFiles(), HostFile(dir, "in.txt"), HostFile(dir, "out.txt"),
-                          {1000, 64}, LineConverter::BestTarget(), progress)
+                          {1000, 64}, DialogueConverter::BestTarget(), progress)
                   .ok());
   ASSERT_EQ(reports.size(), (text.size() + 999) / 1000);
   for (std::size_t i = 0; i < reports.size(); ++i) {

@@ -11,32 +11,23 @@
 // Instead the bytes flow through one big buffer on each side, in one loop on
 // the caller's thread (read a piece, convert it into the output buffer, write
 // that when it is full), the line rules are kept as two bits of state between
-// pieces (line_converter.h), and a failure to read or write stops the
+// pieces (dialogue_converter.h), and a failure to read or write stops the
 // conversion with the system's reason, so that the dialogue can say what went
 // wrong and nothing of the user's is lost.
-#ifndef MORVENIX_CONVERTER_CONVERT_FILE_H_
-#define MORVENIX_CONVERTER_CONVERT_FILE_H_
+#ifndef MORVENIX_CONVERTER_DIALOGUE_CONVERSION_H_
+#define MORVENIX_CONVERTER_DIALOGUE_CONVERSION_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
-#include "converter/line_converter.h"
+#include "converter/conversion_result.h"
+#include "converter/dialogue_converter.h"
 #include "services/files.h"
-#include "services/status.h"
 #include "services/text.h"
 
 namespace morvenix {
-
-struct ConversionResult {
-  enum class Failure { kNone, kInput, kOutput };
-  // Which file failed, if any, and how ("Permission denied").
-  Failure failure = Failure::kNone;
-  Status status;
-
-  bool ok() const { return failure == Failure::kNone; }
-};
 
 // Buffer sizes; the defaults are those of the program, tests make them small
 // to put piece boundaries anywhere.
@@ -51,13 +42,13 @@ using ConversionProgress = std::function<void(std::uint64_t read, std::uint64_t 
 
 // Converts the file the input name means into the one the output name means
 // (names as typed, mapped by `files`), by the conversion table and the line
-// rules of line_converter.h. On a failure to open, read, create or write, the
+// rules of dialogue_converter.h. On a failure to open, read, create or write, the
 // conversion stops and an existing output is left as it was.
 ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
                              const FileName& output_name, const ConversionBuffers& buffers = {},
-                             LineConverter::Target kernel = LineConverter::BestTarget(),
+                             DialogueConverter::Target kernel = DialogueConverter::BestTarget(),
                              const ConversionProgress& progress = {});
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_CONVERTER_CONVERT_FILE_H_
+#endif  // MORVENIX_CONVERTER_DIALOGUE_CONVERSION_H_

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/convert_text.h"
+#include "converter/command_line_conversion.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,17 +7,17 @@
 #include <string_view>
 #include <utility>
 
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
 
 namespace morvenix {
 namespace {
-using text_map::Byte;
+using command_line_map::Byte;
 
 const Byte* Bytes(std::string_view text) { return reinterpret_cast<const Byte*>(text.data()); }
 
 // The first byte past ASCII in `text`, or its size.
-std::size_t FirstPastAscii(std::string_view text, const text_kernel::Kernels& kernels) {
+std::size_t FirstPastAscii(std::string_view text, const command_line_kernel::Kernels& kernels) {
   const Byte* p = Bytes(text);
   const Byte* end = p + text.size();
   if (kernels.ascii != nullptr) p = kernels.ascii(p, end);
@@ -90,7 +90,7 @@ class WideCheck {
 bool WindowIsUtf8(std::string_view window, bool ended) {
   const Byte* p = Bytes(window);
   const Byte* end = p + window.size();
-  text_map::Utf8Census census = text_map::CountUtf8(p, end, end);
+  command_line_map::Utf8Census census = command_line_map::CountUtf8(p, end, end);
   if (ended) census.invalid += static_cast<std::size_t>(end - census.stop);
   return census.sequences > census.invalid;
 }
@@ -101,11 +101,11 @@ class Writer {
   explicit Writer(OutputFile& output) : output_(output) {}
 
   // Converts `text` with `converter`. The failure once a write failed.
-  Status Put(TextConverter& converter, std::string_view text) {
+  Status Put(CommandLineConverter& converter, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
       std::size_t room = output_.capacity() - used_;
-      std::size_t take = std::min(text.size() - done, TextConverter::InputFor(room));
+      std::size_t take = std::min(text.size() - done, CommandLineConverter::InputFor(room));
       // Writes stay large: the buffer goes out when the next piece would no
       // longer fit well.
       if (take == 0 || (take < text.size() - done && room < output_.capacity() / 4)) {
@@ -152,12 +152,13 @@ ConversionResult Written(const Status& status) {
 
 ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextChoice& choice) {
   using Failure = ConversionResult::Failure;
-  const text_kernel::Kernels kernels = choice.vector ? text_kernel::Best() : text_kernel::Kernels{};
+  const command_line_kernel::Kernels kernels =
+      choice.vector ? command_line_kernel::Best() : command_line_kernel::Kernels{};
   const std::size_t window_size = std::max<std::size_t>(choice.window, 1);
   // Until the choice is made, all is ASCII, which the UTF-8 converter writes
   // as the code page 437 one would.
-  auto converter = std::make_unique<TextConverter>(choice.encoding.value_or(TextEncoding::kUtf8),
-                                                   choice.dos, choice.vector, choice.output);
+  auto converter = std::make_unique<CommandLineConverter>(
+      choice.encoding.value_or(TextEncoding::kUtf8), choice.dos, choice.vector, choice.output);
   bool decided = choice.encoding.has_value();
   if (choice.encoding == TextEncoding::kCp437) {
     if (Status reserved = output.Reserve(choice.reserve); !reserved.ok()) {
@@ -218,8 +219,8 @@ ConversionResult ConvertText(InputFile& input, OutputFile& output, const TextCho
         Result<char*> out = writer.Reserve(1);
         if (!out.ok()) return Written(out.status());
         writer.Advance(converter->EndPendingLine(out.value()));
-        converter = std::make_unique<TextConverter>(TextEncoding::kCp437, choice.dos, choice.vector,
-                                                    choice.output, before == 0);
+        converter = std::make_unique<CommandLineConverter>(
+            TextEncoding::kCp437, choice.dos, choice.vector, choice.output, before == 0);
         if (Status reserved = output.Reserve(choice.reserve); !reserved.ok()) {
           return Written(reserved);
         }

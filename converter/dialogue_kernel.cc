@@ -2,23 +2,22 @@
 // Compiled once per Highway target: foreach_target.h includes this file again
 // for each of them, each time in its own HWY_NAMESPACE.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "converter/line_kernel.cc"
+#define HWY_TARGET_INCLUDE "converter/dialogue_kernel.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 // highway.h must follow foreach_target.h, which sets the target of each pass.
 #include <hwy/highway.h>
 
-#include <vector>
-
-#include "converter/line_kernel.h"
-#include "converter/line_map.h"
+#include "converter/dialogue_kernel.h"
+#include "converter/dialogue_map.h"
+#include "converter/kernel_targets.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace morvenix::line_kernel {
+namespace morvenix::dialogue_kernel {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using line_map::Byte;
-using line_map::kNibbles;
+using dialogue_map::Byte;
+using dialogue_map::kNibbles;
 
 // Gives `pointer` back unchanged, but the compiler no longer knows where it
 // points, so that the constants read through it are loaded from memory as
@@ -40,9 +39,9 @@ const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
 #else
   const hn::ScalableTag<Byte> d;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const line_map::BlockSplats& splats = *Opaque(&line_map::kSplats);
-  const line_map::Bytes16* const highs = Opaque(kNibbles.high.data());
-  const line_map::Bytes16* const maps = Opaque(kNibbles.map.data());
+  const dialogue_map::BlockSplats& splats = *Opaque(&dialogue_map::kSplats);
+  const dialogue_map::Bytes16* const highs = Opaque(kNibbles.high.data());
+  const dialogue_map::Bytes16* const maps = Opaque(kNibbles.map.data());
   Byte* o = *out;
   bool ignored = false;
   // A CR LF split by the edge of two blocks stays split: the next block sees
@@ -64,7 +63,7 @@ const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
       // Short of `end`, so that a CR at the end of the run sees its next byte.
       const Byte* stop = p + lanes;
       take_split_lf();
-      p = line_map::ScalarRun(p, stop, end, o, ignored);
+      p = dialogue_map::ScalarRun(p, stop, end, o, ignored);
       continue;
     }
     // Per high nibble that has changed codes, its one character or a
@@ -95,98 +94,27 @@ const Byte* MapBlocks(const Byte* p, const Byte* end, Byte** out) {
 std::int64_t ThisTarget() { return HWY_TARGET; }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace morvenix::line_kernel
+}  // namespace morvenix::dialogue_kernel
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#if HWY_ARCH_X86
-#include <cpuid.h>
-#elif HWY_ARCH_ARM_A64
-#include <sys/auxv.h>
-#endif
-
-namespace morvenix::line_kernel {
+namespace morvenix::dialogue_kernel {
 namespace {
 
+using kernel_targets::TableIndex;
+
 // The functions of each target, in the order of Highway's dispatch tables
-// (HWY_EXPORT's, without its first entry, which would ask Highway's shared
-// library which target to take: loading that library alone adds some
-// milliseconds to every start of a program that links it, more than all the
-// rest of pex's start-up).
+// (see kernel_targets.h).
 const BlocksFunction kMapBlocks[HWY_MAX_DYNAMIC_TARGETS + 2] = {
     nullptr, HWY_CHOOSE_TARGET_LIST(MapBlocks), HWY_CHOOSE_FALLBACK(MapBlocks)};
 std::int64_t (*const kThisTarget[HWY_MAX_DYNAMIC_TARGETS + 2])() = {
     nullptr, HWY_CHOOSE_TARGET_LIST(ThisTarget), HWY_CHOOSE_FALLBACK(ThisTarget)};
 
-// The entry of `target` in those tables; the fallback (EMU128 or SCALAR) is
-// the last.
-std::size_t TableIndex(std::int64_t target) {
-  std::int64_t chosen = HWY_CHOSEN_TARGET_SHIFT(target);
-  if (chosen == 0) return HWY_MAX_DYNAMIC_TARGETS + 1;
-  return hwy::Num0BitsBelowLS1Bit_Nonzero64(static_cast<std::uint64_t>(chosen));
-}
-
-// The targets whose instructions this processor and its system run, with
-// the features Highway compiles each target for.
-std::int64_t RunnableTargets() {
-  std::int64_t targets = HWY_EMU128 | HWY_SCALAR;
-#if HWY_ARCH_X86
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return targets;
-  const unsigned leaf1 = c;
-  const auto has1 = [leaf1](int bit) { return (leaf1 >> bit) & 1u; };
-  unsigned leaf7 = 0;
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) leaf7 = b;
-  const auto has7 = [leaf7](int bit) { return (leaf7 >> bit) & 1u; };
-  unsigned extended = 0;
-  if (__get_cpuid(0x80000001u, &a, &b, &c, &d) != 0) extended = c;
-  // The register state the system saves across switches (XCR0).
-  unsigned saved = 0;
-  if (has1(27)) {
-    unsigned high = 0;
-    __asm__("xgetbv" : "=a"(saved), "=d"(high) : "c"(0));
-  }
-  const bool ssse3 = has1(0) && has1(9);
-  const bool sse4 = ssse3 && has1(19) && has1(20) && has1(1) && has1(25);
-  const bool avx2 = sse4 && (saved & 0x6) == 0x6 && has1(28) && has1(12) && has1(29) && has7(5) &&
-                    has7(3) && has7(8) && ((extended >> 5) & 1u);
-  const bool avx3 = avx2 && (saved & 0xE0) == 0xE0 && has7(16) && has7(17) && has7(30) && has7(31);
-  if (ssse3) targets |= HWY_SSSE3;
-  if (sse4) targets |= HWY_SSE4;
-  if (avx2) targets |= HWY_AVX2;
-  if (avx3) targets |= HWY_AVX3;
-#elif HWY_ARCH_ARM_A64
-  const unsigned long hwcap = getauxval(AT_HWCAP);
-  const unsigned long hwcap2 = getauxval(AT_HWCAP2);
-  // Highway's NEON target includes the AES instructions.
-  if (hwcap & (1ul << 3)) targets |= HWY_NEON;
-  if (hwcap & (1ul << 22)) {
-    targets |= HWY_SVE;
-    if (hwcap2 & (1ul << 1)) targets |= HWY_SVE2;
-  }
-#endif
-  return targets;
-}
-
 }  // namespace
-
-std::vector<std::int64_t> Targets() {
-  static const std::int64_t runnable = RunnableTargets();
-  // Best first, as the lower bits are the better targets. HWY_SCALAR is the
-  // reference's equal; the targets for one vector length only (SVE_256,
-  // SVE2_128) and AVX3_DL are left to SVE, SVE2 and AVX3.
-  std::int64_t targets =
-      runnable & HWY_TARGETS & ~(HWY_SCALAR | HWY_SVE_256 | HWY_SVE2_128 | HWY_AVX3_DL);
-  std::vector<std::int64_t> list;
-  for (; targets != 0; targets &= targets - 1) list.push_back(targets & -targets);
-  return list;
-}
 
 BlocksFunction BlocksFor(std::int64_t target) { return kMapBlocks[TableIndex(target)]; }
 
 std::int64_t CompiledTargetOf(std::int64_t target) { return kThisTarget[TableIndex(target)](); }
 
-const char* TargetName(std::int64_t target) { return hwy::TargetName(target); }
-
-}  // namespace morvenix::line_kernel
+}  // namespace morvenix::dialogue_kernel
 #endif  // HWY_ONCE

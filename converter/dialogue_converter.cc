@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
-#include "converter/line_converter.h"
+#include "converter/dialogue_converter.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "converter/line_map.h"
+#include "converter/dialogue_map.h"
+#include "converter/kernel_targets.h"
 
 namespace morvenix {
-using line_map::Byte;
-using line_map::ScalarRun;
+using dialogue_map::Byte;
+using dialogue_map::ScalarRun;
 
-LineConverter::Target LineConverter::BestTarget() {
-  std::vector<std::int64_t> targets = line_kernel::Targets();
+DialogueConverter::Target DialogueConverter::BestTarget() {
+  std::vector<std::int64_t> targets = kernel_targets::Targets();
   return targets.empty() ? Target::kScalar : static_cast<Target>(targets.front());
 }
 
-std::vector<LineConverter::Target> LineConverter::SupportedTargets() {
-  std::vector<std::int64_t> targets = line_kernel::Targets();
+std::vector<DialogueConverter::Target> DialogueConverter::SupportedTargets() {
+  std::vector<std::int64_t> targets = kernel_targets::Targets();
   std::vector<Target> kernels{Target::kScalar};
   for (auto target = targets.rbegin(); target != targets.rend(); ++target) {
     kernels.push_back(static_cast<Target>(*target));
@@ -24,22 +25,22 @@ std::vector<LineConverter::Target> LineConverter::SupportedTargets() {
   return kernels;
 }
 
-const char* LineConverter::TargetName(Target target) {
+const char* DialogueConverter::TargetName(Target target) {
   if (target == Target::kScalar) return "scalar";
-  return line_kernel::TargetName(static_cast<std::int64_t>(target));
+  return kernel_targets::TargetName(static_cast<std::int64_t>(target));
 }
 
-LineConverter::LineConverter(Target kernel) : kernel_(kernel) {
+DialogueConverter::DialogueConverter(Target kernel) : kernel_(kernel) {
   std::vector<Target> supported = SupportedTargets();
   if (std::find(supported.begin(), supported.end(), kernel_) == supported.end()) {
     kernel_ = supported.back();
   }
   if (kernel_ != Target::kScalar) {
-    blocks_ = line_kernel::BlocksFor(static_cast<std::int64_t>(kernel_));
+    blocks_ = dialogue_kernel::BlocksFor(static_cast<std::int64_t>(kernel_));
   }
 }
 
-std::size_t LineConverter::Convert(const char* in, std::size_t size, char* out) {
+std::size_t DialogueConverter::Convert(const char* in, std::size_t size, char* out) {
   if (size == 0) return 0;
   const Byte* begin = reinterpret_cast<const Byte*>(in);
   const Byte* p = begin;
@@ -63,7 +64,7 @@ std::size_t LineConverter::Convert(const char* in, std::size_t size, char* out) 
   return written;
 }
 
-std::size_t LineConverter::Finish(char* out) {
+std::size_t DialogueConverter::Finish(char* out) {
   std::size_t written = 0;
   if (pending_lf_) {
     out[written++] = '\n';

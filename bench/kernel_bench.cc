@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Times each kernel of the line converter on in-memory text, so that the
+// Times each kernel of the dialogue's converter on in-memory text, so that the
 // speed of the map itself shows apart from the file system's: a piece of code
 // page 437 text with CR LF lines and one without any line end, each converted
 // over and over, the best of several rounds printed in GB/s of input. Then
 // the command line's kernels: UTF-8 box drawings with LF lines, UTF-8 prose
 // that is mostly ASCII, and code page 437 with the lines kept.
-//   line_kernel_bench [MiB per round]     (default 256)
+//   kernel_bench [MiB per round]     (default 256)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "converter/line_converter.h"
-#include "converter/line_kernel.h"
-#include "converter/text_kernel.h"
-#include "converter/text_map.h"
+#include "converter/command_line_kernel.h"
+#include "converter/command_line_map.h"
+#include "converter/dialogue_converter.h"
+#include "converter/kernel_targets.h"
 
 namespace {
 
-using morvenix::LineConverter;
+using morvenix::DialogueConverter;
 
 // Lines of 0 to 119 characters drawn from letters, digits, spaces, accented
 // letters, box drawings, blocks and the odd control code, each with CR LF; or
@@ -48,9 +48,9 @@ std::string MakeText(std::size_t size, bool lines) {
 
 // Seconds to convert `total` bytes as pieces of `piece`, piece after piece
 // through one converter.
-double TimeKernel(LineConverter::Target kernel, const std::string& piece, std::size_t total,
+double TimeKernel(DialogueConverter::Target kernel, const std::string& piece, std::size_t total,
                   std::vector<char>& out) {
-  LineConverter converter(kernel);
+  DialogueConverter converter(kernel);
   auto start = std::chrono::steady_clock::now();
   std::size_t written = 0;
   for (std::size_t done = 0; done < total; done += piece.size()) {
@@ -109,34 +109,34 @@ std::string MakeProse(std::size_t size) {
   return text;
 }
 
-using morvenix::text_map::Byte;
+using morvenix::command_line_map::Byte;
 
 // Seconds for `total` bytes of `piece` through one of the command line's
 // kernels (none: the reference), taken as the converter takes them: the
 // blocks as far as they go, then a stretch of the reference.
 enum class Work { kUtf8, kCp437 };
-double TimeText(const morvenix::text_kernel::Kernels& kernels, Work work, const std::string& piece,
-                std::size_t total, std::vector<char>& out) {
-  namespace text_map = morvenix::text_map;
-  const text_map::UnicodeTables& tables = text_map::Tables();
+double TimeText(const morvenix::command_line_kernel::Kernels& kernels, Work work,
+                const std::string& piece, std::size_t total, std::vector<char>& out) {
+  namespace command_line_map = morvenix::command_line_map;
+  const command_line_map::UnicodeTables& tables = command_line_map::Tables();
   const Byte* begin = reinterpret_cast<const Byte*>(piece.data());
   const Byte* end = begin + piece.size();
   auto start = std::chrono::steady_clock::now();
   std::size_t written = 0;
   for (std::size_t done = 0; done < total; done += piece.size()) {
     Byte* o = reinterpret_cast<Byte*>(out.data());
-    text_map::RunState state;
+    command_line_map::RunState state;
     const Byte* p = begin;
     while (p < end) {
       switch (work) {
         case Work::kUtf8:
           if (kernels.utf8 != nullptr) p = kernels.utf8(p, end, &o);
-          p = text_map::Utf8Run<text_map::Out::kUtf8>(tables, p, std::min(end, p + 64), end, o,
-                                                      state);
+          p = command_line_map::Utf8Run<command_line_map::Out::kUtf8>(
+              tables, p, std::min(end, p + 64), end, o, state);
           break;
         case Work::kCp437:
           if (kernels.cp437 != nullptr) p = kernels.cp437(p, end, &o);
-          text_map::Cp437Run(p, end, o);
+          command_line_map::Cp437Run(p, end, o);
           p = end;
           break;
       }
@@ -153,7 +153,7 @@ double TimeText(const morvenix::text_kernel::Kernels& kernels, Work work, const 
 int main(int argc, char** argv) {
   std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
   if (mib == 0) {
-    std::fprintf(stderr, "usage: line_kernel_bench [MiB per round]\n");
+    std::fprintf(stderr, "usage: kernel_bench [MiB per round]\n");
     return 2;
   }
   // One piece as pex reads it, small enough to stay in the caches.
@@ -163,30 +163,30 @@ int main(int argc, char** argv) {
   const std::string line = MakeText(kPiece, false);
   std::vector<char> out(2 * kPiece + 1);
 
-  std::printf("line kernels: %zu MiB per round in pieces of 1 MiB, best of 5, GB/s of input\n",
+  std::printf("dialogue kernels: %zu MiB per round in pieces of 1 MiB, best of 5, GB/s of input\n",
               mib);
   std::printf("%-10s %9s %9s\n", "kernel", "CR LF", "one line");
-  for (LineConverter::Target kernel : LineConverter::SupportedTargets()) {
+  for (DialogueConverter::Target kernel : DialogueConverter::SupportedTargets()) {
     double best[2] = {1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
       best[0] = std::min(best[0], TimeKernel(kernel, text, total, out));
       best[1] = std::min(best[1], TimeKernel(kernel, line, total, out));
     }
     const double gb = static_cast<double>(total) / 1e9;
-    std::printf("%-10s %9.2f %9.2f%s\n", LineConverter::TargetName(kernel), gb / best[0],
-                gb / best[1], kernel == LineConverter::BestTarget() ? "  (chosen)" : "");
+    std::printf("%-10s %9.2f %9.2f%s\n", DialogueConverter::TargetName(kernel), gb / best[0],
+                gb / best[1], kernel == DialogueConverter::BestTarget() ? "  (chosen)" : "");
   }
 
   const std::string utf8 = MakeUtf8Text(kPiece);
   const std::string prose = MakeProse(kPiece);
   std::vector<char> text_out(3 * kPiece + 80);
-  std::vector<morvenix::text_kernel::Kernels> all{morvenix::text_kernel::Kernels{}};
-  for (std::int64_t target : morvenix::line_kernel::Targets()) {
-    all.push_back(morvenix::text_kernel::For(target));
+  std::vector<morvenix::command_line_kernel::Kernels> all{morvenix::command_line_kernel::Kernels{}};
+  for (std::int64_t target : morvenix::kernel_targets::Targets()) {
+    all.push_back(morvenix::command_line_kernel::For(target));
   }
   std::printf("\ncommand-line kernels: GB/s of input, best of 5\n");
   std::printf("%-10s %9s %9s %9s\n", "kernel", "UTF-8 box", "UTF-8 prose", "cp437");
-  for (const morvenix::text_kernel::Kernels& kernels : all) {
+  for (const morvenix::command_line_kernel::Kernels& kernels : all) {
     double best[3] = {1e9, 1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
       best[0] = std::min(best[0], TimeText(kernels, Work::kUtf8, utf8, total, text_out));
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     const double gb = static_cast<double>(total) / 1e9;
     std::printf("%-10s %9.2f %9.2f %9.2f%s\n", kernels.name, gb / best[0], gb / best[1],
                 gb / best[2],
-                kernels.name == morvenix::text_kernel::Best().name ? "  (chosen)" : "");
+                kernels.name == morvenix::command_line_kernel::Best().name ? "  (chosen)" : "");
   }
   return 0;
 }

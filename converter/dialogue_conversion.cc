@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/convert_file.h"
+#include "converter/dialogue_conversion.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +16,7 @@ ConversionResult Failed(ConversionResult::Failure failure, Status status) {
 
 ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
                              const FileName& output_name, const ConversionBuffers& buffers,
-                             LineConverter::Target kernel, const ConversionProgress& progress) {
+                             DialogueConverter::Target kernel, const ConversionProgress& progress) {
   using Failure = ConversionResult::Failure;
   Result<std::unique_ptr<InputFile>> opened = files.OpenInput(input_name, buffers.input);
   if (!opened.ok()) return Failed(Failure::kInput, opened.status());
@@ -30,7 +30,7 @@ ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
   if (Status reserved = output.Reserve(input.size()); !reserved.ok()) {
     return Failed(Failure::kOutput, reserved);
   }
-  LineConverter converter(kernel);
+  DialogueConverter converter(kernel);
 
   // Bytes in the current output buffer. It is handed to the writer when the
   // next piece would no longer fit well, so that writes stay large.
@@ -51,7 +51,7 @@ ConversionResult ConvertFile(FileSystem& files, const FileName& input_name,
     std::size_t done = 0;
     while (done < size) {
       std::size_t room = output.capacity() - used;
-      std::size_t take = std::min(size - done, LineConverter::InputFor(room));
+      std::size_t take = std::min(size - done, DialogueConverter::InputFor(room));
       if (take == 0 || (take < size - done && room < output.capacity() / 4)) {
         if (Status written = submit(); !written.ok()) return Failed(Failure::kOutput, written);
         continue;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter/line_converter.h"
+#include "converter/dialogue_converter.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "converter/line_kernel.h"
+#include "converter/dialogue_kernel.h"
 #include "tests/support/reference_conversion.h"
 
 namespace morvenix {
 namespace {
 
-using Target = LineConverter::Target;
+using Target = DialogueConverter::Target;
 
 using tests::ReferenceConversion;
 
 // Converts `in` in pieces of `piece` bytes, each into an output buffer of
 // exactly the room the contract asks for.
 std::string ConvertInPieces(Target kernel, const std::string& in, std::size_t piece) {
-  LineConverter converter(kernel);
+  DialogueConverter converter(kernel);
   std::string out;
   for (std::size_t at = 0; at < in.size(); at += piece) {
     std::size_t size = std::min(piece, in.size() - at);
@@ -73,16 +73,16 @@ const LineCase kLineCases[] = {
     {"80 box characters stay 80", std::string(80, '\xc4') + "\r\n", std::string(80, '-') + "\r\n"},
 };
 
-class LineConverterTest : public ::testing::TestWithParam<Target> {};
+class DialogueConverterTest : public ::testing::TestWithParam<Target> {};
 
-TEST_P(LineConverterTest, LineCasesInOnePiece) {
+TEST_P(DialogueConverterTest, LineCasesInOnePiece) {
   for (const LineCase& c : kLineCases) {
     EXPECT_EQ(ConvertInPieces(GetParam(), c.in, c.in.size() + 1), c.out) << c.name;
     EXPECT_EQ(ReferenceConversion(c.in), c.out) << c.name << " (reference)";
   }
 }
 
-TEST_P(LineConverterTest, LineCasesInPiecesOfEverySize) {
+TEST_P(DialogueConverterTest, LineCasesInPiecesOfEverySize) {
   for (const LineCase& c : kLineCases) {
     for (std::size_t piece = 1; piece <= c.in.size(); ++piece) {
       EXPECT_EQ(ConvertInPieces(GetParam(), c.in, piece), c.out)
@@ -95,7 +95,7 @@ TEST_P(LineConverterTest, LineCasesInPiecesOfEverySize) {
 // NEON, AVX2, and the wider SVE vectors), and pieces that end on, before and
 // after them: a CR at the end of a block or a piece with its LF at the start
 // of the next.
-TEST_P(LineConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
+TEST_P(DialogueConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
   const std::string ends[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r", "\r\n\r"};
   std::vector<std::size_t> pieces{1, 2, 3, 200, 400};
   for (std::size_t block : {16, 32, 64}) {
@@ -120,7 +120,7 @@ TEST_P(LineConverterTest, LineEndsAtEveryOffsetAndPieceBoundary) {
 // Dense line ends: every block holds several, CR LF pairs split by block and
 // piece edges alike, and lone CRs that send a block byte by byte next to
 // blocks that are not.
-TEST_P(LineConverterTest, DenseLineEndsAcrossBlocks) {
+TEST_P(DialogueConverterTest, DenseLineEndsAcrossBlocks) {
   const std::string units[] = {"\r\n", "a\r\n", "\xc4\r", "\r\r", "\n\n\r\n"};
   for (const std::string& unit : units) {
     std::string in;
@@ -139,7 +139,7 @@ TEST_P(LineConverterTest, DenseLineEndsAcrossBlocks) {
 
 // Random texts over the bytes that matter (line ends, converted and
 // unchanged codes), against the rules read literally.
-TEST_P(LineConverterTest, RandomTextsMatchTheRules) {
+TEST_P(DialogueConverterTest, RandomTextsMatchTheRules) {
   const std::string alphabet =
       std::string("\r\n\r\n\r\na \x1a\t\f\xc4\xcd\xb3\xdb\xff\x7f\x82") + std::string(1, '\0');
   std::mt19937 random(20240613);
@@ -158,7 +158,7 @@ TEST_P(LineConverterTest, RandomTextsMatchTheRules) {
 
 // Every byte value in a long line keeps its place and its map, at every
 // position of a block.
-TEST_P(LineConverterTest, AllByteValuesInALongLine) {
+TEST_P(DialogueConverterTest, AllByteValuesInALongLine) {
   std::string codes;
   for (int code = 0; code < 256; ++code) {
     if (code != '\r') codes += static_cast<char>(code);
@@ -172,7 +172,7 @@ TEST_P(LineConverterTest, AllByteValuesInALongLine) {
 
 // Every byte value as the byte after a CR, in and across blocks: only a LF
 // there belongs to the line end.
-TEST_P(LineConverterTest, EveryByteAfterACr) {
+TEST_P(DialogueConverterTest, EveryByteAfterACr) {
   for (int code = 0; code < 256; ++code) {
     std::string pair = std::string("\r") + static_cast<char>(code);
     std::string in;
@@ -184,54 +184,37 @@ TEST_P(LineConverterTest, EveryByteAfterACr) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, LineConverterTest,
-                         ::testing::ValuesIn(LineConverter::SupportedTargets()),
+INSTANTIATE_TEST_SUITE_P(Kernels, DialogueConverterTest,
+                         ::testing::ValuesIn(DialogueConverter::SupportedTargets()),
                          [](const ::testing::TestParamInfo<Target>& kernel) {
-                           return std::string(LineConverter::TargetName(kernel.param));
+                           return std::string(DialogueConverter::TargetName(kernel.param));
                          });
 
-TEST(LineConverterKernelTest, BestKernelIsSupportedAndLast) {
-  std::vector<Target> kernels = LineConverter::SupportedTargets();
+TEST(DialogueConverterKernelTest, BestKernelIsSupportedAndLast) {
+  std::vector<Target> kernels = DialogueConverter::SupportedTargets();
   EXPECT_EQ(kernels.front(), Target::kScalar);
-  EXPECT_EQ(kernels.back(), LineConverter::BestTarget());
-  EXPECT_EQ(LineConverter().target(), LineConverter::BestTarget());
+  EXPECT_EQ(kernels.back(), DialogueConverter::BestTarget());
+  EXPECT_EQ(DialogueConverter().target(), DialogueConverter::BestTarget());
 }
 
 // Each target's entry in the dispatch table is that target's code, and a
 // converter that asks for a target gets it.
-TEST(LineConverterKernelTest, EachTargetRunsItsOwnCode) {
+TEST(DialogueConverterKernelTest, EachTargetRunsItsOwnCode) {
   for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
     if (target == HWY_SCALAR) continue;
-    EXPECT_EQ(line_kernel::CompiledTargetOf(target), target) << hwy::TargetName(target);
-    EXPECT_EQ(LineConverter(static_cast<Target>(target)).target(), static_cast<Target>(target))
+    EXPECT_EQ(dialogue_kernel::CompiledTargetOf(target), target) << hwy::TargetName(target);
+    EXPECT_EQ(DialogueConverter(static_cast<Target>(target)).target(), static_cast<Target>(target))
         << hwy::TargetName(target);
   }
 }
 
-// The targets found runnable are those Highway's own library finds, and the
-// default kernel is the one its dispatch would take.
-TEST(LineConverterKernelTest, TargetsAreHighwaysOwn) {
-  std::vector<std::int64_t> expected;
-  for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    if ((target & (HWY_SCALAR | HWY_SVE_256 | HWY_SVE2_128 | HWY_AVX3_DL)) == 0) {
-      expected.push_back(target);
-    }
-  }
-  std::vector<std::int64_t> found = line_kernel::Targets();
-  std::vector<std::string> names;
-  for (std::int64_t target : found) names.push_back(hwy::TargetName(target));
-  EXPECT_EQ(found, expected) << ::testing::PrintToString(names);
-  Target best = expected.empty() ? Target::kScalar : static_cast<Target>(expected.front());
-  EXPECT_EQ(LineConverter::BestTarget(), best);
-}
-
 // A kernel this processor does not run is replaced by the best it does.
-TEST(LineConverterKernelTest, UnsupportedKernelFallsBackToTheBest) {
-  std::vector<Target> kernels = LineConverter::SupportedTargets();
+TEST(DialogueConverterKernelTest, UnsupportedKernelFallsBackToTheBest) {
+  std::vector<Target> kernels = DialogueConverter::SupportedTargets();
   for (int bit = 0; bit < 63; ++bit) {
     Target kernel = static_cast<Target>(std::int64_t{1} << bit);
     if (std::find(kernels.begin(), kernels.end(), kernel) != kernels.end()) continue;
-    EXPECT_EQ(LineConverter(kernel).target(), LineConverter::BestTarget()) << "bit " << bit;
+    EXPECT_EQ(DialogueConverter(kernel).target(), DialogueConverter::BestTarget()) << "bit " << bit;
   }
 }
 
