@@ -9,17 +9,6 @@
 namespace morvenix {
 namespace {
 
-// The length of the valid UTF-8 character at the start of `bytes`, or 0.
-std::size_t ValidLength(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = Utf8Length(lead);
-  if (length == 0 || length > bytes.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!Utf8Continues(lead, i, static_cast<unsigned char>(bytes[i]))) return 0;
-  }
-  return length;
-}
-
 void AppendUtf16(std::wstring& out, char32_t c) {
   if (c < 0x10000) {
     out += static_cast<wchar_t>(c);
@@ -40,7 +29,7 @@ std::wstring Widen(std::string_view utf8) {
     if (byte < 0x80) {
       wide += static_cast<wchar_t>(byte);
       utf8.remove_prefix(1);
-    } else if (std::size_t length = ValidLength(utf8)) {
+    } else if (std::size_t length = Utf8SequenceLength(utf8)) {
       AppendUtf16(wide, Utf8Decode(utf8.substr(0, length)));
       utf8.remove_prefix(length);
     } else {
@@ -63,21 +52,7 @@ std::string Narrow(std::wstring_view wide) {
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(utf8, c);
   }
   return utf8;
 }
