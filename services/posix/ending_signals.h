@@ -21,9 +21,18 @@
 #ifndef MORVENIX_SERVICES_POSIX_ENDING_SIGNALS_H_
 #define MORVENIX_SERVICES_POSIX_ENDING_SIGNALS_H_
 
+#include <signal.h>
+
 #include "services/posix/host_only.h"
 
 namespace morvenix::ending_signals {
+
+// Adds to `set` the signals that end the process: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT.
+void AddEnding(sigset_t& set);
+// Adds to `set` every signal whose handler is this module's: the ending
+// signals, the stop signals SIGTSTP, SIGTTIN and SIGTTOU, and SIGCONT.
+void AddOwned(sigset_t& set);
 
 // The slots, in the order their steps run.
 enum class Slot { kUnfinishedFile, kTerminal };

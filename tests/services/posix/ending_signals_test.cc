@@ -72,6 +72,34 @@ void RegisterBoth() {
   ending_signals::Register(Slot::kUnfinishedFile, Steps{.before_end = Trace<'F'>});
 }
 
+// The sets that the other layers block and mask with: the ending signals are
+// those that end the process, the owned ones add the stops and SIGCONT, and
+// neither takes a signal that is not this module's.
+TEST(EndingSignalsTest, SetsHoldTheEndingAndTheOwnedSignals) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    bool ending;
+    bool owned;
+  } cases[] = {
+      {"SIGINT", SIGINT, true, true},       {"SIGTERM", SIGTERM, true, true},
+      {"SIGHUP", SIGHUP, true, true},       {"SIGQUIT", SIGQUIT, true, true},
+      {"SIGTSTP", SIGTSTP, false, true},    {"SIGTTIN", SIGTTIN, false, true},
+      {"SIGTTOU", SIGTTOU, false, true},    {"SIGCONT", SIGCONT, false, true},
+      {"SIGWINCH", SIGWINCH, false, false}, {"SIGPIPE", SIGPIPE, false, false},
+      {"SIGKILL", SIGKILL, false, false},   {"SIGUSR1", SIGUSR1, false, false},
+  };
+  sigset_t ending, owned;
+  sigemptyset(&ending);
+  sigemptyset(&owned);
+  ending_signals::AddEnding(ending);
+  ending_signals::AddOwned(owned);
+  for (const Case& c : cases) {
+    EXPECT_EQ(sigismember(&ending, c.signal_number) == 1, c.ending) << c.name;
+    EXPECT_EQ(sigismember(&owned, c.signal_number) == 1, c.owned) << c.name;
+  }
+}
+
 TEST(EndingSignalsTest, SlotsRunInTheirOrderThenTheSignalEndsTheProcess) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     Child child = RunChild([&] {
