@@ -29,16 +29,7 @@
 namespace morvenix {
 namespace {
 
-// Undone in the reverse order when the run ends, however it ends: the files,
-// the sound (its tail played out), the clock, and last the console, which
-// puts the terminal back.
-struct HostRun {
-  std::unique_ptr<Console> console;
-  std::unique_ptr<Clock> clock;
-  std::unique_ptr<ToneOutput> tone;
-  std::unique_ptr<FileSystem> files;
-};
-
+// The run's services, for a failed allocation to put the terminal back.
 HostRun* g_run = nullptr;
 
 // A failed allocation ends the run with one line and kOutOfMemoryStatus
@@ -103,10 +94,7 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), Outp
   HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(),
               NewPosixFileSystem()};
   g_run = &run;
-  Context context(*run.console, *run.clock, *run.tone, *run.files,
-                  CommandLineFromArguments(argc, argv));
-  context.command_line_bytes = CommandLineBytes(argc, argv);
-  int status = RunProgram([&] { program(context); });
+  int status = run.Run(program, CommandLineFromArguments(argc, argv), CommandLineBytes(argc, argv));
   g_run = nullptr;
   return status;
 }

@@ -29,15 +29,6 @@ namespace {
 // knows it (STATUS_CONTROL_C_EXIT, -1073741510 in ERRORLEVEL).
 constexpr UINT kInterruptedStatus = 0xC000013A;
 
-// Undone in the reverse order when the run ends, however it ends: the files,
-// the tone, the clock, and last the console, which puts it back as found.
-struct HostRun {
-  std::unique_ptr<Console> console;
-  std::unique_ptr<Clock> clock;
-  std::unique_ptr<ToneOutput> tone;
-  std::unique_ptr<FileSystem> files;
-};
-
 // Runs on a thread of its own while the program's thread goes on: the
 // unfinished output goes first, then the console is put back, once, and
 // the process ends while this thread holds both, so that the program can
@@ -73,9 +64,7 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
               NewWindowsFileSystem()};
   // The tail as Windows hands it over, quotes and all, as on DOS.
   const std::string tail = Narrow(CommandTail(GetCommandLineW()));
-  Context context(*run.console, *run.clock, *run.tone, *run.files, Utf8ToCp437(tail));
-  context.command_line_bytes = HostTailBytes(tail);
-  return RunProgram([&] { program(context); });
+  return run.Run(program, Utf8ToCp437(tail), HostTailBytes(tail));
 }
 
 int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineProgram program) {
