@@ -15,6 +15,7 @@
 #include "services/windows/console_keyboard.h"
 #include "services/windows/console_screen.h"
 #include "services/windows/handle_output.h"
+#include "services/windows/system_words.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {
