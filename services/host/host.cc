@@ -38,9 +38,9 @@ HostRun* g_run = nullptr;
 // output is removed, so the old file stays as it was.
 void SayOutOfMemory() {
   char line[128];
-  const char* name = program_invocation_short_name;
-  std::size_t length = std::min(std::strlen(name), sizeof line - 20);
-  std::memcpy(line, name, length);
+  const std::string_view name = ProgramName();
+  std::size_t length = std::min(name.size(), sizeof line - 20);
+  std::memcpy(line, name.data(), length);
   std::memcpy(line + length, ": out of memory\n", 16);
   (void)!write(STDERR_FILENO, line, length + 16);
 }
@@ -104,7 +104,7 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), Outp
 int RunCommandLineOnHost(int argc, const char* const* argv, CommandLineProgram program) {
   PrepareProcess();
   std::unique_ptr<FileSystem> files = NewPosixFileSystem();
-  CommandLineHost host{*files, program_invocation_short_name, {}, {}};
+  CommandLineHost host{*files, std::string(ProgramName()), {}, {}};
   host.print = [](std::string_view text) { return !WriteAll(STDOUT_FILENO, text).failed(); };
   host.report = [](std::string_view message) {
     // A message may quote a name: no control byte of it reaches a terminal.

@@ -17,6 +17,7 @@
 #include "services/cp437.h"
 #include "services/file_names.h"
 #include "services/posix/file_descriptor.h"
+#include "services/process.h"
 #include "services/progress_note.h"
 #include "services/terminal/escapes.h"
 #include "services/terminal/screen.h"
@@ -276,7 +277,7 @@ void TerminalConsole::ReportError(std::string_view message) {
   // A diagnostic may quote what the program was given: no control byte of it
   // reaches a terminal.
   // Each line says which program speaks, as Unix tools do.
-  std::string line = program_invocation_short_name;
+  std::string line(ProgramName());
   line += ": ";
   line += Printable(message);
   line += '\n';

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/cp437.h"
+#include "services/process.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {
@@ -25,16 +26,23 @@ Text SystemWords(std::uint32_t code) {
   return Utf8ToCp437(Narrow(text));
 }
 
-Text ProgramName() {
-  wchar_t path[MAX_PATH] = {};
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name(path, length);
+Text ProgramNameOf(std::wstring_view path) {
+  std::wstring name(path);
   std::size_t slash = name.find_last_of(L"\\/");
   if (slash != std::wstring::npos) name.erase(0, slash + 1);
   std::size_t dot = name.rfind(L'.');
   if (dot != std::wstring::npos) name.erase(dot);
   for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
   return Utf8ToCp437(Narrow(name));
+}
+
+std::string_view ProgramName() {
+  static const Text name = [] {
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return ProgramNameOf(std::wstring_view(path, length));
+  }();
+  return name;
 }
 
 }  // namespace morvenix

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The Windows base: the system's own words for a failure, and the name the
-// program's messages go by.
+// program's messages go by (its definition of ProgramName, services/process.h).
 #ifndef MORVENIX_SERVICES_WINDOWS_SYSTEM_WORDS_H_
 #define MORVENIX_SERVICES_WINDOWS_SYSTEM_WORDS_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "services/text.h"
 #include "services/windows/windows_only.h"
@@ -15,9 +16,10 @@ namespace morvenix {
 // without the final full stop and line end: "Access is denied".
 Text SystemWords(std::uint32_t code);
 
-// This program's name for its messages: the executable's name without its
-// folder and extension, in small letters, as cmd.exe users type it ("pex").
-Text ProgramName();
+// The program's name for its messages (ProgramName, services/process.h) in an
+// executable's path: its last part without the extension, in small letters
+// ("C:\Tools\PEX.EXE" is "pex").
+Text ProgramNameOf(std::wstring_view path);
 
 }  // namespace morvenix
 

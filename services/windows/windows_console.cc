@@ -10,12 +10,12 @@
 
 #include "services/cp437.h"
 #include "services/file_names.h"
+#include "services/process.h"
 #include "services/progress_note.h"
 #include "services/text.h"
 #include "services/windows/console_keyboard.h"
 #include "services/windows/console_screen.h"
 #include "services/windows/handle_output.h"
-#include "services/windows/system_words.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {
@@ -134,7 +134,7 @@ ConsoleKeyboard::Line WindowsConsole::ReadConsoleLine(std::size_t limit) {
 }
 
 void WindowsConsole::ReportError(std::string_view message) {
-  std::string line = ProgramName() + ": " + Printable(message) + "\r\n";
+  std::string line = std::string(ProgramName()) + ": " + Printable(message) + "\r\n";
   errors_.Write(line);
   errors_.Flush();
 }

@@ -18,7 +18,6 @@
 #include "services/windows/command_tail.h"
 #include "services/windows/console_guard.h"
 #include "services/windows/handle_output.h"
-#include "services/windows/system_words.h"
 #include "services/windows/wide_text.h"
 #include "services/windows/windows_clock.h"
 #include "services/windows/windows_console.h"
@@ -72,7 +71,7 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
 int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineProgram program) {
   PrepareProcess();
   std::unique_ptr<FileSystem> files = NewWindowsFileSystem();
-  const Text name = ProgramName();
+  const Text name(ProgramName());
   CommandLineHost host{*files, name, {}, {}};
   HandleOutput output(STD_OUTPUT_HANDLE);
   HandleOutput errors(STD_ERROR_HANDLE);
