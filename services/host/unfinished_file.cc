@@ -41,13 +41,6 @@ void Forget() {
   ending_signals::Withdraw(ending_signals::Slot::kUnfinishedFile);
 }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t set;
-  sigemptyset(&set);
-  ending_signals::AddEnding(set);
-  sigprocmask(SIG_BLOCK, &set, &previous_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+EndingSignalsHeld::EndingSignalsHeld() : SignalsHeld(ending_signals::EndingSet()) {}
 
 }  // namespace morvenix::unfinished_file

@@ -44,13 +44,6 @@ bool IsOneOf(int signal_number, const std::array<int, N>& set) {
   return std::find(set.begin(), set.end(), signal_number) != set.end();
 }
 
-sigset_t OwnedSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  AddOwned(set);
-  return set;
-}
-
 void RunSteps(const std::atomic<Step> (&steps)[kSlots]) {
   for (const std::atomic<Step>& step : steps) {
     if (Step run = step.load()) run();
@@ -116,21 +109,29 @@ void OnSignal(int signal_number) {
 // steps or the installation half-changed.
 template <typename Change>
 void Blocked(Change change) {
-  sigset_t owned = OwnedSet(), previous;
-  sigprocmask(SIG_BLOCK, &owned, &previous);
+  SignalsHeld held(OwnedSet());
   change();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace
 
-void AddEnding(sigset_t& set) {
+sigset_t EndingSet() {
+  sigset_t set;
+  sigemptyset(&set);
   for (int s : kEndingSignals) sigaddset(&set, s);
+  return set;
 }
 
-void AddOwned(sigset_t& set) {
+sigset_t OwnedSet() {
+  sigset_t set;
+  sigemptyset(&set);
   for (int s : kOwnedSignals) sigaddset(&set, s);
+  return set;
 }
+
+SignalsHeld::SignalsHeld(const sigset_t& set) { sigprocmask(SIG_BLOCK, &set, &previous_); }
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 void Register(Slot slot, const Steps& steps) {
   auto at = static_cast<std::size_t>(slot);

@@ -17,9 +17,7 @@ namespace {
 // The signals whose handlers read the state here: those ending_signals owns
 // (its handlers run PutBack and PutProgramStateBack) and SIGWINCH.
 sigset_t HandledSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  ending_signals::AddOwned(set);
+  sigset_t set = ending_signals::OwnedSet();
   sigaddset(&set, SIGWINCH);
   return set;
 }
@@ -106,10 +104,8 @@ void Install(int signal_number, void (*handler)(int)) {
 // the state half-changed.
 template <typename Change>
 void Blocked(Change change) {
-  sigset_t handled = HandledSet(), previous;
-  sigprocmask(SIG_BLOCK, &handled, &previous);
+  ending_signals::SignalsHeld held(HandledSet());
   change();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace

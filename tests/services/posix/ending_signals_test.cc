@@ -89,11 +89,8 @@ TEST(EndingSignalsTest, SetsHoldTheEndingAndTheOwnedSignals) {
       {"SIGWINCH", SIGWINCH, false, false}, {"SIGPIPE", SIGPIPE, false, false},
       {"SIGKILL", SIGKILL, false, false},   {"SIGUSR1", SIGUSR1, false, false},
   };
-  sigset_t ending, owned;
-  sigemptyset(&ending);
-  sigemptyset(&owned);
-  ending_signals::AddEnding(ending);
-  ending_signals::AddOwned(owned);
+  const sigset_t ending = ending_signals::EndingSet();
+  const sigset_t owned = ending_signals::OwnedSet();
   for (const Case& c : cases) {
     EXPECT_EQ(sigismember(&ending, c.signal_number) == 1, c.ending) << c.name;
     EXPECT_EQ(sigismember(&owned, c.signal_number) == 1, c.owned) << c.name;
@@ -111,6 +108,23 @@ TEST(EndingSignalsTest, SlotsRunInTheirOrderThenTheSignalEndsTheProcess) {
     EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == signal_number)
         << signal_number << ": status " << child.status;
   }
+}
+
+// A signal held off waits until the hold ends, then acts as ever; the mask
+// from before is back.
+TEST(EndingSignalsTest, HeldSignalActsOnceTheHoldEnds) {
+  Child child = RunChild([] {
+    RegisterBoth();
+    {
+      ending_signals::SignalsHeld held(ending_signals::EndingSet());
+      raise(SIGTERM);
+      Trace<'|'>();
+    }
+    _exit(1);
+  });
+  EXPECT_EQ(child.trace, "|FT");
+  EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGTERM)
+      << "status " << child.status;
 }
 
 // An ignored signal (nohup, a job started in the background) ends nothing and
