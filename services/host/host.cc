@@ -38,11 +38,16 @@ HostRun* g_run = nullptr;
 // output is removed, so the old file stays as it was.
 void SayOutOfMemory() {
   char line[128];
+  // The name, cut to leave room for ": ", the words and the line end.
   const std::string_view name = ProgramName();
-  std::size_t length = std::min(name.size(), sizeof line - 20);
+  std::size_t length = std::min(name.size(), sizeof line - 3 - kOutOfMemoryWords.size());
   std::memcpy(line, name.data(), length);
-  std::memcpy(line + length, ": out of memory\n", 16);
-  (void)!write(STDERR_FILENO, line, length + 16);
+  line[length++] = ':';
+  line[length++] = ' ';
+  std::memcpy(line + length, kOutOfMemoryWords.data(), kOutOfMemoryWords.size());
+  length += kOutOfMemoryWords.size();
+  line[length++] = '\n';
+  (void)!write(STDERR_FILENO, line, length);
 }
 
 void OnOutOfMemory() {

@@ -88,7 +88,7 @@ int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineP
     std::vector<std::string> arguments = CommandLineArguments();
     return program(arguments, host);
   } catch (const std::bad_alloc&) {
-    host.report(name + ": out of memory");
+    host.report(name + ": " + std::string(kOutOfMemoryWords));
     return kOutOfMemoryStatus;
   }
 }
