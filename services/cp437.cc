@@ -269,22 +269,6 @@ const std::array<char32_t, 256> kCp437Glyphs = {
 
 namespace {
 
-int EncodeUtf8(char32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (c >> 12));
-  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  return 3;
-}
-
 struct GlyphTables {
   // UTF-8 of each glyph, at most 3 bytes, with its length.
   std::array<std::array<char, 4>, 256> utf8{};
@@ -295,7 +279,10 @@ struct GlyphTables {
 
   GlyphTables() {
     for (int b = 0; b < 256; ++b) {
-      utf8_length[b] = static_cast<std::uint8_t>(EncodeUtf8(kCp437Glyphs[b], utf8[b].data()));
+      std::string glyph;
+      AppendUtf8(glyph, kCp437Glyphs[b]);
+      std::copy(glyph.begin(), glyph.end(), utf8[b].begin());
+      utf8_length[b] = static_cast<std::uint8_t>(glyph.size());
       char32_t c = kCp437Glyphs[b];
       if (c >= 0x80 && b != 255) reverse[reverse_count++] = {c, static_cast<std::uint8_t>(b)};
     }
@@ -329,12 +316,8 @@ std::string Utf8ToCp437(std::string_view in) {
   std::size_t i = 0;
   while (i < in.size()) {
     auto b = static_cast<unsigned char>(in[i]);
-    std::size_t length = b < 0x80 ? 1 : Utf8Length(b);
-    bool valid = length > 0 && i + length <= in.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = Utf8Continues(b, k, static_cast<unsigned char>(in[i + k]));
-    }
-    if (!valid) {
+    const std::size_t length = b < 0x80 ? 1 : Utf8SequenceLength(in.substr(i));
+    if (length == 0) {
       out += static_cast<char>(b);
       ++i;
       continue;

@@ -5,6 +5,8 @@
 #ifndef MORVENIX_SERVICES_EXIT_STATUS_H_
 #define MORVENIX_SERVICES_EXIT_STATUS_H_
 
+#include <string_view>
+
 namespace morvenix {
 
 // A standard output that could not be written (EX_IOERR), whatever status the
@@ -14,6 +16,8 @@ inline constexpr int kOutputFailedStatus = 74;
 inline constexpr int kReaderLeftStatus = kOutputFailedStatus;
 // A failed allocation, after one line "NAME: out of memory" (EX_OSERR).
 inline constexpr int kOutOfMemoryStatus = 71;
+// The words of that line after the program's name and a colon.
+inline constexpr std::string_view kOutOfMemoryWords = "out of memory";
 
 }  // namespace morvenix
 

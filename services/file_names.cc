@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "services/file_names.h"
 
+#include <algorithm>
+
 #include "services/cp437.h"
 #include "services/utf8.h"
 
@@ -10,13 +12,7 @@ namespace {
 // The length of the character at the start of `bytes` as the decoder takes
 // it: a whole valid UTF-8 sequence, else one byte.
 std::size_t CharacterLength(std::string_view bytes) {
-  auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = lead < 0x80 ? 1 : Utf8Length(lead);
-  if (length <= 1 || length > bytes.size()) return 1;
-  for (std::size_t k = 1; k < length; ++k) {
-    if (!Utf8Continues(lead, k, static_cast<unsigned char>(bytes[k]))) return 1;
-  }
-  return length;
+  return std::max<std::size_t>(Utf8SequenceLength(bytes), 1);
 }
 
 bool GlobMatch(std::string_view p, std::string_view n) {

@@ -18,6 +18,16 @@
 
 namespace morvenix {
 
+// The name this process goes by in its messages ("pex"), in the text they are
+// written in: on Linux the last part of the name it was started by (argv[0],
+// as the C library keeps it; empty when it was started with none), on
+// Windows the executable's name without its folder and extension, in small
+// letters, as cmd.exe users type it. Each host defines it once. The same on
+// every call, from before RunOnHost to the process's end; after the first
+// call it allocates nothing, so that a failed allocation can still be
+// reported.
+std::string_view ProgramName();
+
 // Runs `program` on the console as this process and gives the exit status for
 // main to return. When the program ends, the console is put back as it was
 // found and the process exits at once. `format` is that of what the program
@@ -32,7 +42,7 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&),
 // files, its name, standard output and standard error; no console, no sound.
 struct CommandLineHost {
   FileSystem& files;
-  // The name the program was started by, for its messages ("pex").
+  // The name the program was started by, for its messages (ProgramName()).
   std::string program;
   // Writes to standard output (the help and the version); false when that
   // failed.

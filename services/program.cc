@@ -2,6 +2,7 @@
 #include "services/program.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "services/cp437.h"
 
@@ -40,6 +41,12 @@ int RunProgram(const std::function<void()>& program) {
     return end.status;
   }
   return 0;
+}
+
+int HostRun::Run(void (*program)(Context&), Text command_line, std::string command_line_bytes) {
+  Context context(*console, *clock, *tone, *files, std::move(command_line));
+  context.command_line_bytes = std::move(command_line_bytes);
+  return RunProgram([&] { program(context); });
 }
 
 }  // namespace morvenix

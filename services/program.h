@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "services/clock.h"
@@ -59,6 +60,22 @@ std::string CommandLineBytes(int argc, const char* const* argv);
 // Runs a program to its end and gives its exit status: the status passed to
 // EndProgram, or 0 when the program returns without it.
 int RunProgram(const std::function<void()>& program);
+
+// The services a host makes for one run of a program (services/process.h).
+// They are undone in the reverse order when it goes, however the run ends:
+// the files, the tone output (its tail played out), the clock, and last the
+// console, which puts the screen back as it was found.
+struct HostRun {
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<ToneOutput> tone;
+  std::unique_ptr<FileSystem> files;
+
+  // Runs `program` on these services with `command_line` (in code page 437)
+  // and its own bytes (`command_line_bytes`, see Context) and gives its exit
+  // status, as RunProgram does. Every member must be set.
+  int Run(void (*program)(Context&), Text command_line, std::string command_line_bytes);
+};
 
 }  // namespace morvenix
 

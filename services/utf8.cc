@@ -20,6 +20,17 @@ bool Utf8Continues(unsigned char lead, std::size_t index, unsigned char next) {
   return true;
 }
 
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const std::size_t length = Utf8Length(lead);
+  if (length == 0 || length > bytes.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!Utf8Continues(lead, i, static_cast<unsigned char>(bytes[i]))) return 0;
+  }
+  return length;
+}
+
 char32_t Utf8Decode(std::string_view bytes) {
   if (bytes.empty()) return 0;
   auto lead = static_cast<unsigned char>(bytes[0]);
@@ -29,6 +40,24 @@ char32_t Utf8Decode(std::string_view bytes) {
     c = (c << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
   }
   return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 }  // namespace morvenix

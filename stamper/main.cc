@@ -5,6 +5,5 @@
 #include "stamper/vor.h"
 
 int main(int argc, char** argv) {
-  return morvenix::RunOnHost(argc, argv, morvenix::Vor,
-                             morvenix::VorOutputFormat(argc > 0 ? argv[0] : nullptr));
+  return morvenix::RunOnHost(argc, argv, morvenix::Vor, morvenix::VorOutputFormat());
 }

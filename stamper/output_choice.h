@@ -10,9 +10,9 @@
 namespace morvenix {
 
 // The format VOR_OUTPUT names. Any other value is ignored (kDos) with one
-// warning line on standard error, named by the program's name in `argv0`
-// (its last part; "vor" when there is none), no control byte of it shown.
-OutputFormat VorOutputFormat(const char* argv0);
+// warning line on standard error, named by the program's name (ProgramName,
+// services/process.h), no control byte of it shown.
+OutputFormat VorOutputFormat();
 
 }  // namespace morvenix
 

@@ -29,16 +29,7 @@
 namespace morvenix {
 namespace {
 
-// Undone in the reverse order when the run ends, however it ends: the files,
-// the sound (its tail played out), the clock, and last the console, which
-// puts the terminal back.
-struct HostRun {
-  std::unique_ptr<Console> console;
-  std::unique_ptr<Clock> clock;
-  std::unique_ptr<ToneOutput> tone;
-  std::unique_ptr<FileSystem> files;
-};
-
+// The run's services, for a failed allocation to put the terminal back.
 HostRun* g_run = nullptr;
 
 // A failed allocation ends the run with one line and kOutOfMemoryStatus
@@ -47,11 +38,16 @@ HostRun* g_run = nullptr;
 // output is removed, so the old file stays as it was.
 void SayOutOfMemory() {
   char line[128];
-  const char* name = program_invocation_short_name;
-  std::size_t length = std::min(std::strlen(name), sizeof line - 20);
-  std::memcpy(line, name, length);
-  std::memcpy(line + length, ": out of memory\n", 16);
-  (void)!write(STDERR_FILENO, line, length + 16);
+  // The name, cut to leave room for ": ", the words and the line end.
+  const std::string_view name = ProgramName();
+  std::size_t length = std::min(name.size(), sizeof line - 3 - kOutOfMemoryWords.size());
+  std::memcpy(line, name.data(), length);
+  line[length++] = ':';
+  line[length++] = ' ';
+  std::memcpy(line + length, kOutOfMemoryWords.data(), kOutOfMemoryWords.size());
+  length += kOutOfMemoryWords.size();
+  line[length++] = '\n';
+  (void)!write(STDERR_FILENO, line, length);
 }
 
 void OnOutOfMemory() {
@@ -103,10 +99,7 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), Outp
   HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(),
               NewPosixFileSystem()};
   g_run = &run;
-  Context context(*run.console, *run.clock, *run.tone, *run.files,
-                  CommandLineFromArguments(argc, argv));
-  context.command_line_bytes = CommandLineBytes(argc, argv);
-  int status = RunProgram([&] { program(context); });
+  int status = run.Run(program, CommandLineFromArguments(argc, argv), CommandLineBytes(argc, argv));
   g_run = nullptr;
   return status;
 }
@@ -116,7 +109,7 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), Outp
 int RunCommandLineOnHost(int argc, const char* const* argv, CommandLineProgram program) {
   PrepareProcess();
   std::unique_ptr<FileSystem> files = NewPosixFileSystem();
-  CommandLineHost host{*files, program_invocation_short_name, {}, {}};
+  CommandLineHost host{*files, std::string(ProgramName()), {}, {}};
   host.print = [](std::string_view text) { return !WriteAll(STDOUT_FILENO, text).failed(); };
   host.report = [](std::string_view message) {
     // A message may quote a name: no control byte of it reaches a terminal.

@@ -12,25 +12,8 @@
 namespace morvenix::unfinished_file {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 char g_path[PATH_MAX];
 volatile sig_atomic_t g_watching = 0;
-
-sigset_t EndingSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kEndingSignals) sigaddset(&set, s);
-  return set;
-}
-
-// Async-signal-safe (unlink).
-void RemoveUnfinished() {
-  if (g_watching) {
-    unlink(g_path);
-    g_watching = 0;
-  }
-}
 
 }  // namespace
 
@@ -41,7 +24,7 @@ bool Watch(const std::string& path) {
   g_watching = 1;
   // Removed first when a signal ends the process, before the terminal is put
   // back; an ignored signal ends nothing.
-  ending_signals::Register(ending_signals::Slot::kUnfinishedFile, {.before_end = RemoveUnfinished});
+  ending_signals::Register(ending_signals::Slot::kUnfinishedFile, {.before_end = RemoveNow});
   return true;
 }
 
@@ -58,11 +41,6 @@ void Forget() {
   ending_signals::Withdraw(ending_signals::Slot::kUnfinishedFile);
 }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t set = EndingSet();
-  sigprocmask(SIG_BLOCK, &set, &previous_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+EndingSignalsHeld::EndingSignalsHeld() : SignalsHeld(ending_signals::EndingSet()) {}
 
 }  // namespace morvenix::unfinished_file

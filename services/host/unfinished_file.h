@@ -11,11 +11,10 @@
 #ifndef MORVENIX_SERVICES_HOST_UNFINISHED_FILE_H_
 #define MORVENIX_SERVICES_HOST_UNFINISHED_FILE_H_
 
-#include <signal.h>
-
 #include <string>
 
 #include "services/host/process_only.h"
+#include "services/posix/ending_signals.h"
 
 namespace morvenix::unfinished_file {
 
@@ -32,15 +31,9 @@ void RemoveNow();
 
 // While it lives, the ending signals are held off, so that none ends the
 // process between the steps of a change; one that came meanwhile acts after.
-class EndingSignalsHeld {
+class EndingSignalsHeld : public ending_signals::SignalsHeld {
  public:
   EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
 };
 
 }  // namespace morvenix::unfinished_file

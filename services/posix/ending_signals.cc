@@ -4,19 +4,26 @@
 #include <errno.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
-#include <iterator>
 
 namespace morvenix::ending_signals {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // The terminal stops a program with SIGTSTP (the suspend key), or with SIGTTIN
 // and SIGTTOU when a program in the background reads it or changes its mode.
-constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr int kOwnedSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                 SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+constexpr std::array kStopSignals{SIGTSTP, SIGTTIN, SIGTTOU};
+// Both lists, and SIGCONT after a stop.
+constexpr auto kOwnedSignals = [] {
+  std::array<int, kEndingSignals.size() + kStopSignals.size() + 1> owned{};
+  auto next = std::copy(kEndingSignals.begin(), kEndingSignals.end(), owned.begin());
+  next = std::copy(kStopSignals.begin(), kStopSignals.end(), next);
+  *next = SIGCONT;
+  return owned;
+}();
 constexpr std::size_t kSlots = 2;
 
 using Step = void (*)();
@@ -30,21 +37,11 @@ std::atomic<Step> g_after_continue[kSlots];
 // Whether a slot holds steps, and the handlers found at installation.
 bool g_registered[kSlots] = {};
 bool g_installed = false;
-struct sigaction g_previous[std::size(kOwnedSignals)];
+struct sigaction g_previous[kOwnedSignals.size()];
 
 template <std::size_t N>
-bool IsOneOf(int signal_number, const int (&set)[N]) {
-  for (int s : set) {
-    if (s == signal_number) return true;
-  }
-  return false;
-}
-
-sigset_t OwnedSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kOwnedSignals) sigaddset(&set, s);
-  return set;
+bool IsOneOf(int signal_number, const std::array<int, N>& set) {
+  return std::find(set.begin(), set.end(), signal_number) != set.end();
 }
 
 void RunSteps(const std::atomic<Step> (&steps)[kSlots]) {
@@ -65,7 +62,7 @@ void Install(int signal_number) {
 
 // The disposition before ours, for one owned signal.
 const struct sigaction* PreviousOf(int signal_number) {
-  for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i) {
+  for (std::size_t i = 0; i < kOwnedSignals.size(); ++i) {
     if (kOwnedSignals[i] == signal_number) return &g_previous[i];
   }
   return nullptr;
@@ -112,13 +109,29 @@ void OnSignal(int signal_number) {
 // steps or the installation half-changed.
 template <typename Change>
 void Blocked(Change change) {
-  sigset_t owned = OwnedSet(), previous;
-  sigprocmask(SIG_BLOCK, &owned, &previous);
+  SignalsHeld held(OwnedSet());
   change();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace
+
+sigset_t EndingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kEndingSignals) sigaddset(&set, s);
+  return set;
+}
+
+sigset_t OwnedSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kOwnedSignals) sigaddset(&set, s);
+  return set;
+}
+
+SignalsHeld::SignalsHeld(const sigset_t& set) { sigprocmask(SIG_BLOCK, &set, &previous_); }
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 void Register(Slot slot, const Steps& steps) {
   auto at = static_cast<std::size_t>(slot);
@@ -129,7 +142,7 @@ void Register(Slot slot, const Steps& steps) {
     g_registered[at] = true;
     if (g_installed) return;
     g_installed = true;
-    for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i) {
+    for (std::size_t i = 0; i < kOwnedSignals.size(); ++i) {
       int s = kOwnedSignals[i];
       sigaction(s, nullptr, &g_previous[i]);
       // An ignored signal (nohup, a background job without job control)
@@ -155,7 +168,7 @@ void Withdraw(Slot slot) {
     }
     if (!g_installed) return;
     g_installed = false;
-    for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i) {
+    for (std::size_t i = 0; i < kOwnedSignals.size(); ++i) {
       sigaction(kOwnedSignals[i], &g_previous[i], nullptr);
     }
   });

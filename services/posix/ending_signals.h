@@ -21,9 +21,31 @@
 #ifndef MORVENIX_SERVICES_POSIX_ENDING_SIGNALS_H_
 #define MORVENIX_SERVICES_POSIX_ENDING_SIGNALS_H_
 
+#include <signal.h>
+
 #include "services/posix/host_only.h"
 
 namespace morvenix::ending_signals {
+
+// The signals that end the process: SIGINT, SIGTERM, SIGHUP and SIGQUIT.
+sigset_t EndingSet();
+// Every signal whose handler is this module's: the ending signals, the stop
+// signals SIGTSTP, SIGTTIN and SIGTTOU, and SIGCONT.
+sigset_t OwnedSet();
+
+// While it lives, the signals of `set` are held off (blocked), so that no
+// handler runs amid the steps of a change; one that came meanwhile acts when
+// it goes and the mask from before is back.
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(const sigset_t& set);
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // The slots, in the order their steps run.
 enum class Slot { kUnfinishedFile, kTerminal };

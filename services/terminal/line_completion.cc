@@ -2,6 +2,7 @@
 #include "services/terminal/line_completion.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "services/cp437.h"
 #include "services/utf8.h"
@@ -28,11 +29,7 @@ CompletionStep CompleteLine(const std::string& typed, const std::vector<std::str
   while (at < shared.size()) {
     auto lead = static_cast<unsigned char>(shared[at]);
     std::size_t length = lead < 0x80 ? 1 : Utf8Length(lead);
-    bool valid = length > 0;
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = at + k < shared.size() &&
-              Utf8Continues(lead, k, static_cast<unsigned char>(shared[at + k]));
-    }
+    const bool valid = lead < 0x80 || Utf8SequenceLength(std::string_view(shared).substr(at)) > 0;
     if (!valid && length > 1 && at + length > shared.size() && choices.size() > 1) break;
     if (!valid) length = 1;
     std::string bytes = shared.substr(at, length);

@@ -17,8 +17,9 @@
 #include "services/cp437.h"
 #include "services/file_names.h"
 #include "services/posix/file_descriptor.h"
+#include "services/process.h"
+#include "services/progress_note.h"
 #include "services/terminal/escapes.h"
-#include "services/terminal/progress_note.h"
 #include "services/terminal/screen.h"
 #include "services/terminal/standard_output.h"
 #include "services/terminal/terminal_guard.h"
@@ -254,10 +255,13 @@ Text TerminalConsole::ReadKeyboardLine(std::size_t limit) {
 void TerminalConsole::ShowProgress(int percent) {
   // Whoever gives the answers, a person watching the terminal sees the figure.
   if (!output_terminal_ || !screen_.Open()) return;
-  std::optional<std::string> note = progress_.Update(percent, SteadyMs(), !screen_.plain());
+  std::optional<std::string> note = progress_.Update(percent, SteadyMs());
   if (!note) return;
   output_.Flush();
-  if (screen_.plain()) {
+  if (!screen_.plain()) {
+    // Then back to where the cursor was.
+    *note += escapes::kCsi + std::to_string(note->size()) + "D";
+  } else {
     // No move back: a carriage return, and the line's text again before
     // the figure.
     std::string line = "\r";
@@ -273,7 +277,7 @@ void TerminalConsole::ReportError(std::string_view message) {
   // A diagnostic may quote what the program was given: no control byte of it
   // reaches a terminal.
   // Each line says which program speaks, as Unix tools do.
-  std::string line = program_invocation_short_name;
+  std::string line(ProgramName());
   line += ": ";
   line += Printable(message);
   line += '\n';

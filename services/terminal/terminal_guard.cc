@@ -14,11 +14,13 @@
 namespace morvenix::terminal_guard {
 namespace {
 
-// The signals whose handlers read the state here: the ending and stop signals
-// (their handlers are ending_signals', which run PutBack and
-// PutProgramStateBack) and SIGWINCH.
-constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTSTP,
-                                   SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
+// The signals whose handlers read the state here: those ending_signals owns
+// (its handlers run PutBack and PutProgramStateBack) and SIGWINCH.
+sigset_t HandledSet() {
+  sigset_t set = ending_signals::OwnedSet();
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
 
 // Written only with the handled signals blocked, read by the handlers.
 int g_mode_fd = -1;
@@ -93,8 +95,7 @@ void OnResize(int) { g_resized = 1; }
 void Install(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
+  action.sa_mask = HandledSet();
   action.sa_flags = SA_RESTART;
   sigaction(signal_number, &action, nullptr);
 }
@@ -103,12 +104,8 @@ void Install(int signal_number, void (*handler)(int)) {
 // the state half-changed.
 template <typename Change>
 void Blocked(Change change) {
-  sigset_t handled, previous;
-  sigemptyset(&handled);
-  for (int s : kHandledSignals) sigaddset(&handled, s);
-  sigprocmask(SIG_BLOCK, &handled, &previous);
+  ending_signals::SignalsHeld held(HandledSet());
   change();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace

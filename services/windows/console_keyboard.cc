@@ -195,11 +195,7 @@ int ConsoleKeyboard::PollKey() {
       bytes_ = more ? have + bytes_ : have;
       next_byte_ = 0;
     }
-    bool valid = bytes_.size() - next_byte_ >= length;
-    for (std::size_t i = 1; valid && i < length; ++i) {
-      valid = Utf8Continues(lead, i, static_cast<unsigned char>(bytes_[next_byte_ + i]));
-    }
-    if (valid) {
+    if (Utf8SequenceLength(std::string_view(bytes_).substr(next_byte_)) == length) {
       std::string key = Utf8ToCp437(std::string_view(bytes_).substr(next_byte_, length));
       next_byte_ += length;
       return static_cast<unsigned char>(key[0]);

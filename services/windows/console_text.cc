@@ -101,11 +101,7 @@ std::wstring FileTextGlyphs(std::string_view bytes, std::string& carry, bool las
         break;
       }
     }
-    bool valid = length > 1 && i + length <= bytes.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = Utf8Continues(byte, k, static_cast<unsigned char>(bytes[i + k]));
-    }
-    if (valid) {
+    if (Utf8SequenceLength(bytes.substr(i)) > 0) {
       wide += Widen(bytes.substr(i, length));
       i += length;
     } else {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "services/windows/wide_text.h"
+#include "services/windows/system_words.h"
 
 namespace morvenix {
 namespace {

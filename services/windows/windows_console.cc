@@ -4,10 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "services/cp437.h"
 #include "services/file_names.h"
+#include "services/process.h"
+#include "services/progress_note.h"
 #include "services/text.h"
 #include "services/windows/console_keyboard.h"
 #include "services/windows/console_screen.h"
@@ -39,11 +43,7 @@ class WindowsConsole : public Console {
   }
   void ReportError(std::string_view message) override;
   bool KeyboardIsTerminal() override { return keyboard_.is_console(); }
-  void StartProgress() override {
-    progress_started_ = GetTickCount64();
-    progress_shown_ = 0;
-    progress_percent_ = -1;
-  }
+  void StartProgress() override { progress_.Start(static_cast<std::int64_t>(GetTickCount64())); }
   void ShowProgress(int percent) override;
   std::string LineHostBytes() const override { return line_bytes_; }
 
@@ -75,29 +75,19 @@ class WindowsConsole : public Console {
   HandleOutput output_;
   HandleOutput errors_;
   std::string line_bytes_;
-  ULONGLONG progress_started_ = 0;
-  ULONGLONG progress_shown_ = 0;
-  int progress_percent_ = -1;
+  ProgressNote progress_;
 };
 
 // As on a Linux terminal: only where a person watches (standard output the
-// console, wherever the keys come from), from half a second into the work,
-// at most four times a second, and the cursor stays where it is, for the
-// next text to cover.
+// console, wherever the keys come from), and the cursor stays where it is,
+// for the next text to cover.
 void WindowsConsole::ShowProgress(int percent) {
-  constexpr ULONGLONG kFirstAfterMs = 500;
-  constexpr ULONGLONG kEveryMs = 250;
   if (!output_.is_console() || !screen_.is_open()) return;
-  const ULONGLONG now = GetTickCount64();
-  if (progress_started_ == 0 || now - progress_started_ < kFirstAfterMs) return;
-  if (progress_shown_ != 0 && now - progress_shown_ < kEveryMs) return;
-  percent = std::clamp(percent, 0, 100);
-  if (percent == progress_percent_) return;
-  progress_shown_ = now;
-  progress_percent_ = percent;
-  const std::string figure = std::to_string(percent);
+  std::optional<std::string> note =
+      progress_.Update(percent, static_cast<std::int64_t>(GetTickCount64()));
+  if (!note) return;
   output_.Flush();
-  screen_.ShowAtCursor(std::string(4 - figure.size(), ' ') + figure + "%");
+  screen_.ShowAtCursor(*note);
 }
 
 // Keeps what is valid UTF-8 and gives every other byte its glyph's UTF-8,
@@ -144,7 +134,7 @@ ConsoleKeyboard::Line WindowsConsole::ReadConsoleLine(std::size_t limit) {
 }
 
 void WindowsConsole::ReportError(std::string_view message) {
-  std::string line = ProgramName() + ": " + Printable(message) + "\r\n";
+  std::string line = std::string(ProgramName()) + ": " + Printable(message) + "\r\n";
   errors_.Write(line);
   errors_.Flush();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "services/windows/console_text.h"
+#include "services/windows/system_words.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {

@@ -15,6 +15,7 @@
 #include "services/process.h"
 #include "services/text.h"
 #include "services/windows/beep_tone.h"
+#include "services/windows/command_tail.h"
 #include "services/windows/console_guard.h"
 #include "services/windows/handle_output.h"
 #include "services/windows/wide_text.h"
@@ -28,15 +29,6 @@ namespace {
 // The status of a program that Ctrl-C or Ctrl-Break ended, as cmd.exe
 // knows it (STATUS_CONTROL_C_EXIT, -1073741510 in ERRORLEVEL).
 constexpr UINT kInterruptedStatus = 0xC000013A;
-
-// Undone in the reverse order when the run ends, however it ends: the files,
-// the tone, the clock, and last the console, which puts it back as found.
-struct HostRun {
-  std::unique_ptr<Console> console;
-  std::unique_ptr<Clock> clock;
-  std::unique_ptr<ToneOutput> tone;
-  std::unique_ptr<FileSystem> files;
-};
 
 // Runs on a thread of its own while the program's thread goes on: the
 // unfinished output goes first, then the console is put back, once, and
@@ -73,15 +65,13 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
               NewWindowsFileSystem()};
   // The tail as Windows hands it over, quotes and all, as on DOS.
   const std::string tail = Narrow(CommandTail(GetCommandLineW()));
-  Context context(*run.console, *run.clock, *run.tone, *run.files, Utf8ToCp437(tail));
-  context.command_line_bytes = HostTailBytes(tail);
-  return RunProgram([&] { program(context); });
+  return run.Run(program, Utf8ToCp437(tail), HostTailBytes(tail));
 }
 
 int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineProgram program) {
   PrepareProcess();
   std::unique_ptr<FileSystem> files = NewWindowsFileSystem();
-  const Text name = ProgramName();
+  const Text name(ProgramName());
   CommandLineHost host{*files, name, {}, {}};
   HandleOutput output(STD_OUTPUT_HANDLE);
   HandleOutput errors(STD_ERROR_HANDLE);
@@ -98,7 +88,7 @@ int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineP
     std::vector<std::string> arguments = CommandLineArguments();
     return program(arguments, host);
   } catch (const std::bad_alloc&) {
-    host.report(name + ": out of memory");
+    host.report(name + ": " + std::string(kOutOfMemoryWords));
     return kOutOfMemoryStatus;
   }
 }

@@ -44,12 +44,9 @@ std::string ConvertInPieces(const std::string& in, TextEncoding encoding, bool d
 
 bool ValidUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : Utf8Length(lead);
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if (!Utf8Continues(lead, k, static_cast<unsigned char>(text[i + k]))) return false;
-    }
+    const std::size_t length =
+        static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8SequenceLength(text.substr(i));
+    if (length == 0) return false;
     i += length;
   }
   return true;

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "services/utf8.h"
 #include "tests/support/read_file.h"
 
 extern char** environ;
@@ -69,24 +70,6 @@ int PcColour(const VTermColor& colour, bool foreground) {
     if (kPalette[i] == rgb) return i;
   }
   return -1;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {

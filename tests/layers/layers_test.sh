@@ -189,7 +189,7 @@ LAYERS
     # Headers, calls and flags of Linux alone, which another POSIX system
     # lacks or spells otherwise.
     headers='^#include <((linux|asm|alsa)/[^>]*|sys/(statfs|vfs|xattr|syscall|auxv|epoll|inotify|signalfd|timerfd|eventfd|prctl|sendfile|fsuid|fanotify)\.h)'
-    calls='\<(O_PATH|O_TMPFILE|ppoll|renameat2|statx|fallocate|sync_file_range|copy_file_range|getauxval|AT_EMPTY_PATH|RENAME_NOREPLACE|FS_IOC_[A-Z_]+|FALLOC_FL_[A-Z_]+|SYS_[a-z0-9_]+|[A-Z0-9_]+_SUPER_MAGIC)\>'
+    calls='\<(program_invocation_short_name|program_invocation_name|O_PATH|O_TMPFILE|ppoll|renameat2|statx|fallocate|sync_file_range|copy_file_range|getauxval|AT_EMPTY_PATH|RENAME_NOREPLACE|FS_IOC_[A-Z_]+|FALLOC_FL_[A-Z_]+|SYS_[a-z0-9_]+|[A-Z0-9_]+_SUPER_MAGIC)\>'
     for file in $(find services/posix services/terminal services/sound services/host \
                   -name '*.h' -o -name '*.cc' | sort); do
       case "$file" in

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "services/testing/fixed_clock.h"
 #include "services/testing/memory_console.h"
 #include "services/testing/memory_files.h"
@@ -52,6 +57,46 @@ TEST(RunProgramTest, ReturnsTheEndStatusOrZero) {
   MemoryConsole console;
   EXPECT_EQ(RunProgram([&] { console.EndProgram(3); }), 3);
   EXPECT_EQ(RunProgram([] {}), 0);
+}
+
+// A service that notes in `gone` when it goes.
+template <typename Service>
+class Noted : public Service {
+ public:
+  template <typename... Arguments>
+  Noted(std::vector<std::string>& gone, std::string name, Arguments&&... arguments)
+      : Service(std::forward<Arguments>(arguments)...), gone_(gone), name_(std::move(name)) {}
+  ~Noted() override { gone_.push_back(name_); }
+
+ private:
+  std::vector<std::string>& gone_;
+  std::string name_;
+};
+
+TEST(HostRunTest, RunsTheProgramOnItsServicesAndUndoesThemConsoleLast) {
+  std::vector<std::string> gone;
+  {
+    HostRun run{std::make_unique<Noted<MemoryConsole>>(gone, "console"),
+                std::make_unique<Noted<FixedClock>>(gone, "clock", MakeReading(1992, 3, 5)),
+                std::make_unique<Noted<ToneRecorder>>(gone, "tone"),
+                std::make_unique<Noted<MemoryFileSystem>>(gone, "files")};
+    auto* console = static_cast<MemoryConsole*>(run.console.get());
+    // The program meets the run's own services and both forms of its command
+    // line; its EndProgram gives the status.
+    int status = run.Run(
+        [](Context& context) {
+          context.console.PrintText(context.command_line + "|" + context.command_line_bytes);
+          context.tone.StartTone(440);
+          context.console.EndProgram(3);
+        },
+        "caf\x82", "caf\xC3\xA9");
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(console->output(), "caf\x82|caf\xC3\xA9");
+    EXPECT_EQ(static_cast<ToneRecorder*>(run.tone.get())->events().size(), 1u);
+    EXPECT_EQ(run.Run([](Context&) {}, "", ""), 0) << "a program that just returns";
+    EXPECT_TRUE(gone.empty());
+  }
+  EXPECT_EQ(gone, (std::vector<std::string>{"files", "tone", "clock", "console"}));
 }
 
 }  // namespace

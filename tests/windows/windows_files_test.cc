@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "services/windows/system_words.h"
 #include "services/windows/wide_text.h"
 
 namespace morvenix {

@@ -72,6 +72,31 @@ void RegisterBoth() {
   ending_signals::Register(Slot::kUnfinishedFile, Steps{.before_end = Trace<'F'>});
 }
 
+// The sets that the other layers block and mask with: the ending signals are
+// those that end the process, the owned ones add the stops and SIGCONT, and
+// neither takes a signal that is not this module's.
+TEST(EndingSignalsTest, SetsHoldTheEndingAndTheOwnedSignals) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    bool ending;
+    bool owned;
+  } cases[] = {
+      {"SIGINT", SIGINT, true, true},       {"SIGTERM", SIGTERM, true, true},
+      {"SIGHUP", SIGHUP, true, true},       {"SIGQUIT", SIGQUIT, true, true},
+      {"SIGTSTP", SIGTSTP, false, true},    {"SIGTTIN", SIGTTIN, false, true},
+      {"SIGTTOU", SIGTTOU, false, true},    {"SIGCONT", SIGCONT, false, true},
+      {"SIGWINCH", SIGWINCH, false, false}, {"SIGPIPE", SIGPIPE, false, false},
+      {"SIGKILL", SIGKILL, false, false},   {"SIGUSR1", SIGUSR1, false, false},
+  };
+  const sigset_t ending = ending_signals::EndingSet();
+  const sigset_t owned = ending_signals::OwnedSet();
+  for (const Case& c : cases) {
+    EXPECT_EQ(sigismember(&ending, c.signal_number) == 1, c.ending) << c.name;
+    EXPECT_EQ(sigismember(&owned, c.signal_number) == 1, c.owned) << c.name;
+  }
+}
+
 TEST(EndingSignalsTest, SlotsRunInTheirOrderThenTheSignalEndsTheProcess) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     Child child = RunChild([&] {
@@ -83,6 +108,23 @@ TEST(EndingSignalsTest, SlotsRunInTheirOrderThenTheSignalEndsTheProcess) {
     EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == signal_number)
         << signal_number << ": status " << child.status;
   }
+}
+
+// A signal held off waits until the hold ends, then acts as ever; the mask
+// from before is back.
+TEST(EndingSignalsTest, HeldSignalActsOnceTheHoldEnds) {
+  Child child = RunChild([] {
+    RegisterBoth();
+    {
+      ending_signals::SignalsHeld held(ending_signals::EndingSet());
+      raise(SIGTERM);
+      Trace<'|'>();
+    }
+    _exit(1);
+  });
+  EXPECT_EQ(child.trace, "|FT");
+  EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGTERM)
+      << "status " << child.status;
 }
 
 // An ignored signal (nohup, a job started in the background) ends nothing and

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "services/terminal/progress_note.h"
+#include "services/progress_note.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,18 @@ struct Step {
   std::string note;
 };
 
-TEST(ProgressNoteTest, ShowsLateAndSeldomAndLeavesTheCursorInPlace) {
+TEST(ProgressNoteTest, ShowsLateAndSeldomInFiveColumns) {
   const Step steps[] = {
-      {0, 1, ""},                   // quick work shows nothing
-      {499, 10, ""},                //
-      {500, 12, "  12%\x1b[5D"},    // half a second in: the first note
-      {600, 20, ""},                // too soon after it
-      {750, 20, "  20%\x1b[5D"},    //
-      {1200, 20, ""},               // no change, nothing sent
-      {1300, 7, "   7%\x1b[5D"},    //
-      {1600, 100, " 100%\x1b[5D"},  //
-      {2000, 250, ""},              // past the whole is the whole: no change
-      {2300, -5, "   0%\x1b[5D"},   //
+      {0, 1, ""},            // quick work shows nothing
+      {499, 10, ""},         //
+      {500, 12, "  12%"},    // half a second in: the first note
+      {600, 20, ""},         // too soon after it
+      {750, 20, "  20%"},    //
+      {1200, 20, ""},        // no change, nothing sent
+      {1300, 7, "   7%"},    //
+      {1600, 100, " 100%"},  //
+      {2000, 250, ""},       // past the whole is the whole: no change
+      {2300, -5, "   0%"},   //
   };
   ProgressNote note;
   EXPECT_EQ(note.Update(50, 10'000), std::nullopt) << "nothing before the work begins";
@@ -39,7 +39,7 @@ TEST(ProgressNoteTest, ShowsLateAndSeldomAndLeavesTheCursorInPlace) {
   // A new piece of work waits its own half second.
   note.Start(3000);
   EXPECT_EQ(note.Update(50, 3400), std::nullopt);
-  EXPECT_EQ(note.Update(50, 3500).value_or(""), "  50%\x1b[5D");
+  EXPECT_EQ(note.Update(50, 3500).value_or(""), "  50%");
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 // How far long work has come, as a short note after the text at the cursor:
 // shown only once the work has run for half a second, so that quick work
 // shows nothing, and then at most four times a second, so that a slow link is
-// not flooded. The note leaves the cursor where it was, so that whatever is
-// written next overwrites it.
-#ifndef MORVENIX_SERVICES_TERMINAL_PROGRESS_NOTE_H_
-#define MORVENIX_SERVICES_TERMINAL_PROGRESS_NOTE_H_
+// not flooded. The pace and the note's text are the same on every host; each
+// console shows the note its own way and leaves the cursor where it was, so
+// that whatever is written next overwrites it.
+#ifndef MORVENIX_SERVICES_PROGRESS_NOTE_H_
+#define MORVENIX_SERVICES_PROGRESS_NOTE_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "services/terminal/terminal_only.h"
 
 namespace morvenix {
 
@@ -22,12 +21,11 @@ class ProgressNote {
 
   // The work begins at `now_ms` (any steady clock in milliseconds).
   void Start(std::int64_t now_ms);
-  // The bytes that show `percent` (clamped to 0 to 100) at `now_ms`: "  42%"
-  // and, with `move_back`, a move back over it (a terminal that takes no
-  // moves goes back by a carriage return of the caller's); nothing when it is
-  // too early, too soon after the last note, or when the figure has not
-  // changed.
-  std::optional<std::string> Update(int percent, std::int64_t now_ms, bool move_back = true);
+  // The note that shows `percent` (clamped to 0 to 100) at `now_ms`, five
+  // columns with the figure to the right ("  42%"); nothing before Start,
+  // when it is too early, too soon after the last note, or when the figure
+  // has not changed.
+  std::optional<std::string> Update(int percent, std::int64_t now_ms);
 
  private:
   std::optional<std::int64_t> started_ms_;
@@ -37,4 +35,4 @@ class ProgressNote {
 
 }  // namespace morvenix
 
-#endif  // MORVENIX_SERVICES_TERMINAL_PROGRESS_NOTE_H_
+#endif  // MORVENIX_SERVICES_PROGRESS_NOTE_H_
