@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <hwy/targets.h>
-
 #include "converter/arm_features.h"
+
+#include <hwy/targets.h>
 
 #if HWY_ARCH_ARM_A64
 #include <sys/auxv.h>
