@@ -96,6 +96,18 @@ void PrepareProcess() {
   std::set_new_handler(OnOutOfMemory);
 }
 
+// EndProgram's end of the process: what ~HostRun would undo, in its order,
+// then the exit that main's return would make.
+[[noreturn]] void EndProcess(int status) {
+  HostRun* run = g_run;
+  g_run = nullptr;
+  run->files.reset();
+  run->tone.reset();
+  run->clock.reset();
+  run->console.reset();
+  std::exit(status);
+}
+
 }  // namespace
 
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
@@ -106,7 +118,7 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), Outp
   Context context(*run.console, *run.clock, *run.tone, *run.files,
                   CommandLineFromArguments(argc, argv));
   context.command_line_bytes = CommandLineBytes(argc, argv);
-  int status = RunProgram([&] { program(context); });
+  int status = RunProgram([&] { program(context); }, EndProcess);
   g_run = nullptr;
   return status;
 }
