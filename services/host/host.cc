@@ -3,12 +3,14 @@
 // terminal, the clock, the sound and the POSIX files behind the contract.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -82,9 +84,14 @@ void OnOutOfMemory() {
 // restored.
 void PrepareProcess() {
   // Reads of the stand-in still find the end and writes still fail (EBADF),
-  // as on the closed descriptor.
+  // as on the closed descriptor. One poll tells all three apart (a closed one
+  // gives POLLNVAL); a look at each is left for a poll that fails.
+  pollfd standard[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  const bool polled = poll(standard, std::size(standard), 0) >= 0;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+    const bool closed =
+        polled ? (standard[fd].revents & POLLNVAL) != 0 : fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+    if (closed) {
       int null = open("/dev/null", O_RDONLY);
       if (null >= 0 && null != fd) close(null);
     }
