@@ -115,12 +115,10 @@ void PrepareProcess() {
   std::exit(status);
 }
 
-}  // namespace
-
-int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
+int RunWithFiles(std::unique_ptr<FileSystem> (*new_files)(), int argc, const char* const* argv,
+                 void (*program)(Context&), OutputFormat format) {
   PrepareProcess();
-  HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(),
-              NewPosixFileSystem()};
+  HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(), new_files()};
   g_run = &run;
   Context context(*run.console, *run.clock, *run.tone, *run.files,
                   CommandLineFromArguments(argc, argv));
@@ -128,6 +126,17 @@ int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), Outp
   int status = RunProgram([&] { program(context); }, EndProcess);
   g_run = nullptr;
   return status;
+}
+
+}  // namespace
+
+int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
+  return RunWithFiles(NewPosixFileSystem, argc, argv, program, format);
+}
+
+int RunOnHostLookingUpFiles(int argc, const char* const* argv, void (*program)(Context&),
+                            OutputFormat format) {
+  return RunWithFiles(NewPosixLookUps, argc, argv, program, format);
 }
 
 // A failed allocation needs no catch here: the handler PrepareProcess installs
