@@ -13,9 +13,9 @@
 # rounds. Build vor with -DCMAKE_BUILD_TYPE=Release for figures that count.
 #
 # The three programs are timed as copies made alike in a scratch folder: how
-# a file came into the page cache changes what starting it costs (a program
-# fresh from the linker takes more page faults than the same bytes written
-# by cp or by dpkg, and measures some 3% slower), and the figures are to be
+# a file came into the page cache changes what starting it costs (measured on
+# Linux 7.3 and ext4: vor fresh from the linker took 2 page faults more than
+# the same bytes written by cp, and 3% more time), and the figures are to be
 # the programs', not the page cache's.
 set -eu
 
