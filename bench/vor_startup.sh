@@ -11,6 +11,12 @@
 # installed. The rounds alternate between the three commands so that a drift
 # of the machine reaches all of them alike; each figure is the median of its
 # rounds. Build vor with -DCMAKE_BUILD_TYPE=Release for figures that count.
+#
+# The three programs are timed as copies made alike in a scratch folder: how
+# a file came into the page cache changes what starting it costs (measured on
+# Linux 7.3 and ext4: vor fresh from the linker took 2 page faults more than
+# the same bytes written by cp, and 3% more time), and the figures are to be
+# the programs', not the page cache's.
 set -eu
 
 vor=${1:-build/stamper/vor}
@@ -34,6 +40,14 @@ date_bin=$(command -v date)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+shown_vor=$vor
+mkdir "$scratch/bin"
+cp "$vor" "$scratch/bin/vor"
+cp "$true_bin" "$scratch/bin/true"
+cp "$date_bin" "$scratch/bin/date"
+vor=$scratch/bin/vor
+true_bin=$scratch/bin/true
+date_bin=$scratch/bin/date
 
 now_ns() { date +%s%N; }
 
@@ -114,13 +128,13 @@ v=$(median "$scratch/vor")
 echo "vor start-up: median of $rounds alternating rounds of $runs runs each ($tool)"
 echo "  vor:  $("$vor" /FILE "$codes" | tr -d '\r')"
 echo "  date: $("$date_bin" "$format")"
-awk -v t="$t" -v d="$d" -v v="$v" -v vor="$vor" 'BEGIN {
+awk -v t="$t" -v d="$d" -v v="$v" -v vor="$shown_vor" 'BEGIN {
   printf "per invocation\n"
   printf "  %-40s %8.3f ms\n", "/bin/true", t / 1e6
   printf "  %-40s %8.3f ms\n", "date +<the same fields>", d / 1e6
   printf "  %-40s %8.3f ms\n", vor " /FILE <codes>", v / 1e6
   printf "ratios\n"
-  printf "  vor / true  %5.2f   goal at most 1.25: %s\n", v / t, (v / t <= 1.25 ? "met" : "missed")
+  printf "  vor / true  %5.2f   goal at most 1.15: %s\n", v / t, (v / t <= 1.15 ? "met" : "missed")
   printf "  vor / date  %5.2f   goal below 1.00:   %s\n", v / d, (v < d ? "met" : "missed")
   printf "  date / true %5.2f\n", d / t
 }'

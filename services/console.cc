@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "services/cp437.h"
+#include "services/program.h"
 
 namespace morvenix {
 
@@ -90,7 +91,7 @@ void Console::EndProgram(int status) {
     if (!OutputReaderLeft()) ReportError("cannot write standard output: " + OutputFailureReason());
     status = kOutputFailedStatus;
   }
-  throw ProgramEnd{status & 0xFF};
+  EndRun(status & 0xFF);
 }
 
 }  // namespace morvenix

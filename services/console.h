@@ -24,8 +24,8 @@
 
 namespace morvenix {
 
-// Thrown by Console::EndProgram and caught by RunProgram (program.h), so that a
-// program ends the same way in a test as in a process.
+// Thrown by Console::EndProgram to the RunProgram (program.h) that runs the
+// program, where that has no way of its own to end the process (in a test).
 struct ProgramEnd {
   int status;
 };
@@ -129,12 +129,12 @@ class Console {
   // `status`. A failed write to standard output turns the status into
   // kOutputFailedStatus after one line on standard error.
   //
-  // The one way to end, on the host as in a test: it throws ProgramEnd, which
-  // RunProgram catches, so the program's stack unwinds and its destructors run
-  // in both; what the host made (the terminal put back, the sound's tail) is
-  // then undone as RunOnHost returns. The unwinding costs a run of vor some
-  // 25,000 instructions, about a hundredth of its start-up time, which
-  // bench/vor_startup.sh does not tell from its noise.
+  // The one way to end, on the host as in a test (EndRun, program.h): in a
+  // test it throws ProgramEnd, which RunProgram catches, so the program's
+  // stack unwinds and its destructors run; on the host the process ends where
+  // the program stands, what the host made (the terminal put back, the
+  // sound's tail) undone first, since unwinding would cost a run of vor a
+  // tenth of the instructions it takes.
   [[noreturn]] void EndProgram(int status = 0);
   // One line on standard error, for failures of the host.
   virtual void ReportError(std::string_view message) = 0;

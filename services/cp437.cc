@@ -293,7 +293,10 @@ struct GlyphTables {
 };
 
 const GlyphTables& Tables() {
-  static const GlyphTables tables;
+  // Made at the first use, on the heap: a run that meets only ASCII never
+  // touches the pages the tables would take. Never destroyed, as a static of
+  // a class type should not be.
+  static const GlyphTables& tables = *new GlyphTables;
   return tables;
 }
 

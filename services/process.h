@@ -38,6 +38,13 @@ std::string_view ProgramName();
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&),
               OutputFormat format = OutputFormat::kDos);
 
+// As RunOnHost, for a program that looks files up by name (FileExists) and
+// opens, reads and writes none: the host may give it a file system whose
+// openings all fail, and leave the code that writes files out of the
+// program, which then starts faster.
+int RunOnHostLookingUpFiles(int argc, const char* const* argv, void (*program)(Context&),
+                            OutputFormat format = OutputFormat::kDos);
+
 // What a program run as a filter of its command line meets of its host: its
 // files, its name, standard output and standard error; no console, no sound.
 struct CommandLineHost {

@@ -34,19 +34,45 @@ Text CommandLineFromArguments(int argc, const char* const* argv) {
   return Utf8ToCp437(CommandLineBytes(argc, argv));
 }
 
-int RunProgram(const std::function<void()>& program) {
+namespace {
+
+ProcessEnd g_process_end = nullptr;
+
+// The ending of the RunProgram around this one, back in place however the
+// inner one ends.
+class EndInPlace {
+ public:
+  explicit EndInPlace(ProcessEnd end) : outer_(g_process_end) { g_process_end = end; }
+  ~EndInPlace() { g_process_end = outer_; }
+  EndInPlace(const EndInPlace&) = delete;
+  EndInPlace& operator=(const EndInPlace&) = delete;
+
+ private:
+  ProcessEnd outer_;
+};
+
+}  // namespace
+
+int RunProgram(const std::function<void()>& program, ProcessEnd end) {
+  EndInPlace in_place(end);
   try {
     program();
-  } catch (const ProgramEnd& end) {
-    return end.status;
+  } catch (const ProgramEnd& ended) {
+    return ended.status;
   }
   return 0;
 }
 
-int HostRun::Run(void (*program)(Context&), Text command_line, std::string command_line_bytes) {
+int HostRun::Run(void (*program)(Context&), Text command_line, std::string command_line_bytes,
+                 ProcessEnd end) {
   Context context(*console, *clock, *tone, *files, std::move(command_line));
   context.command_line_bytes = std::move(command_line_bytes);
-  return RunProgram([&] { program(context); });
+  return RunProgram([&] { program(context); }, end);
+}
+
+void EndRun(int status) {
+  if (g_process_end != nullptr) g_process_end(status);
+  throw ProgramEnd{status};
 }
 
 }  // namespace morvenix

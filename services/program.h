@@ -57,9 +57,19 @@ Text CommandLineFromArguments(int argc, const char* const* argv);
 // Those arguments' own bytes, joined with single blanks.
 std::string CommandLineBytes(int argc, const char* const* argv);
 
+// Ends a process for Console::EndProgram with the status given: puts back
+// what the host made for the run and exits, never returning.
+using ProcessEnd = void (*)(int status);
+
 // Runs a program to its end and gives its exit status: the status passed to
-// EndProgram, or 0 when the program returns without it.
-int RunProgram(const std::function<void()>& program);
+// EndProgram, or 0 when the program returns without it. With `end`, an
+// EndProgram calls it instead, which ends the process where the program
+// stands: its stack, which by then holds only memory, is not unwound.
+int RunProgram(const std::function<void()>& program, ProcessEnd end = nullptr);
+
+// Ends the run of the innermost RunProgram with `status`: through its
+// ProcessEnd where it has one, else by throwing ProgramEnd (console.h) to it.
+[[noreturn]] void EndRun(int status);
 
 // The services a host makes for one run of a program (services/process.h).
 // They are undone in the reverse order when it goes, however the run ends:
@@ -73,8 +83,10 @@ struct HostRun {
 
   // Runs `program` on these services with `command_line` (in code page 437)
   // and its own bytes (`command_line_bytes`, see Context) and gives its exit
-  // status, as RunProgram does. Every member must be set.
-  int Run(void (*program)(Context&), Text command_line, std::string command_line_bytes);
+  // status, as RunProgram does, with `end` as its ProcessEnd. Every member
+  // must be set.
+  int Run(void (*program)(Context&), Text command_line, std::string command_line_bytes,
+          ProcessEnd end = nullptr);
 };
 
 }  // namespace morvenix

@@ -3,12 +3,14 @@
 // terminal, the clock, the sound and the POSIX files behind the contract.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -78,9 +80,14 @@ void OnOutOfMemory() {
 // restored.
 void PrepareProcess() {
   // Reads of the stand-in still find the end and writes still fail (EBADF),
-  // as on the closed descriptor.
+  // as on the closed descriptor. One poll tells all three apart (a closed one
+  // gives POLLNVAL); a look at each is left for a poll that fails.
+  pollfd standard[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  const bool polled = poll(standard, std::size(standard), 0) >= 0;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+    const bool closed =
+        polled ? (standard[fd].revents & POLLNVAL) != 0 : fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+    if (closed) {
       int null = open("/dev/null", O_RDONLY);
       if (null >= 0 && null != fd) close(null);
     }
@@ -92,16 +99,38 @@ void PrepareProcess() {
   std::set_new_handler(OnOutOfMemory);
 }
 
+// EndProgram's end of the process: what ~HostRun would undo, in its order,
+// then the exit that main's return would make.
+[[noreturn]] void EndProcess(int status) {
+  HostRun* run = g_run;
+  g_run = nullptr;
+  run->files.reset();
+  run->tone.reset();
+  run->clock.reset();
+  run->console.reset();
+  std::exit(status);
+}
+
+int RunWithFiles(std::unique_ptr<FileSystem> (*new_files)(), int argc, const char* const* argv,
+                 void (*program)(Context&), OutputFormat format) {
+  PrepareProcess();
+  HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(), new_files()};
+  g_run = &run;
+  int status = run.Run(program, CommandLineFromArguments(argc, argv), CommandLineBytes(argc, argv),
+                       EndProcess);
+  g_run = nullptr;
+  return status;
+}
+
 }  // namespace
 
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
-  PrepareProcess();
-  HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(),
-              NewPosixFileSystem()};
-  g_run = &run;
-  int status = run.Run(program, CommandLineFromArguments(argc, argv), CommandLineBytes(argc, argv));
-  g_run = nullptr;
-  return status;
+  return RunWithFiles(NewPosixFileSystem, argc, argv, program, format);
+}
+
+int RunOnHostLookingUpFiles(int argc, const char* const* argv, void (*program)(Context&),
+                            OutputFormat format) {
+  return RunWithFiles(NewPosixLookUps, argc, argv, program, format);
 }
 
 // A failed allocation needs no catch here: the handler PrepareProcess installs

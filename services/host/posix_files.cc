@@ -12,10 +12,30 @@
 namespace morvenix {
 namespace {
 
-class PosixFileSystem : public FileSystem {
+// The look-ups alone: what opens, reads and writes files is left out, and
+// with it the code of stream_file.h.
+class PosixLookUps : public FileSystem {
  public:
   PathKind KindOf(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& directory) override;
+  Result<std::unique_ptr<InputFile>> OpenPath(const std::string&, std::size_t) override {
+    return NotOpened();
+  }
+  Result<std::unique_ptr<OutputFile>> CreatePath(const std::string&, std::size_t) override {
+    return NotOpened();
+  }
+  Result<std::unique_ptr<InputFile>> OpenStandardInput(std::size_t) override { return NotOpened(); }
+  Result<std::unique_ptr<OutputFile>> CreateStandardOutput(std::size_t) override {
+    return NotOpened();
+  }
+  Status NotFound() override { return HostError{ENOENT}.ToStatus(); }
+
+ private:
+  static Status NotOpened() { return HostError{ENOTSUP}.ToStatus(); }
+};
+
+class PosixFileSystem : public PosixLookUps {
+ public:
   Result<std::unique_ptr<InputFile>> OpenPath(const std::string& path,
                                               std::size_t buffer_size) override;
   Result<std::unique_ptr<OutputFile>> CreatePath(const std::string& path,
@@ -26,10 +46,9 @@ class PosixFileSystem : public FileSystem {
   Result<std::unique_ptr<OutputFile>> CreateStandardOutput(std::size_t buffer_size) override {
     return CreatePath("/dev/stdout", buffer_size);
   }
-  Status NotFound() override { return HostError{ENOENT}.ToStatus(); }
 };
 
-PathKind PosixFileSystem::KindOf(const std::string& path) {
+PathKind PosixLookUps::KindOf(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0)
     return S_ISDIR(st.st_mode) ? PathKind::kDirectory : PathKind::kFile;
@@ -39,7 +58,7 @@ PathKind PosixFileSystem::KindOf(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? PathKind::kLinkToNothing : PathKind::kMissing;
 }
 
-std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& directory) {
+std::vector<std::string> PosixLookUps::ListDirectory(const std::string& directory) {
   std::vector<std::string> names;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
                                           closedir);
@@ -74,5 +93,7 @@ Result<std::unique_ptr<OutputFile>> PosixFileSystem::CreatePath(const std::strin
 }  // namespace
 
 std::unique_ptr<FileSystem> NewPosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+std::unique_ptr<FileSystem> NewPosixLookUps() { return std::make_unique<PosixLookUps>(); }
 
 }  // namespace morvenix

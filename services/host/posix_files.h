@@ -16,6 +16,12 @@ namespace morvenix {
 
 std::unique_ptr<FileSystem> NewPosixFileSystem();
 
+// The same file system's look-ups (KindOf, ListDirectory, and so FileExists
+// and the DOS rules of names) alone: every opening and creating fails
+// ("Operation not supported") and touches nothing. A program linked with
+// this and not NewPosixFileSystem carries none of the code that writes files.
+std::unique_ptr<FileSystem> NewPosixLookUps();
+
 }  // namespace morvenix
 
 #endif  // MORVENIX_SERVICES_HOST_POSIX_FILES_H_

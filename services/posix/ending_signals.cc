@@ -52,12 +52,14 @@ void RunSteps(const std::atomic<Step> (&steps)[kSlots]) {
 
 void OnSignal(int signal_number);
 
-void Install(int signal_number) {
+// Our handler for `signal_number`; the disposition it replaces is kept in
+// `previous` where that is given.
+void Install(int signal_number, struct sigaction* previous = nullptr) {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   action.sa_mask = OwnedSet();
   action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, nullptr);
+  sigaction(signal_number, &action, previous);
 }
 
 // The disposition before ours, for one owned signal.
@@ -144,14 +146,14 @@ void Register(Slot slot, const Steps& steps) {
     g_installed = true;
     for (std::size_t i = 0; i < kOwnedSignals.size(); ++i) {
       int s = kOwnedSignals[i];
-      sigaction(s, nullptr, &g_previous[i]);
+      // Taken and told in one call; the signals are held off meanwhile.
+      Install(s, &g_previous[i]);
       // An ignored signal (nohup, a background job without job control)
       // stays ignored; SIGCONT continues the process all the same.
       if (!(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN &&
           s != SIGCONT) {
-        continue;
+        sigaction(s, &g_previous[i], nullptr);
       }
-      Install(s);
     }
   });
 }

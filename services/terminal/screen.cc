@@ -53,15 +53,14 @@ bool SameTerminal(int a, int b) {
 // The terminal the screen is drawn on: the controlling one, else one on
 // standard output, else one on standard input (a process started by setsid
 // from a terminal keeps its descriptors on it); -1 for none. Kept clear of 0
-// to 2, which may be closed and then mean something else.
-int OpenScreenTerminal(bool& controlling) {
+// to 2, which may be closed and then mean something else. Whether the
+// standard descriptors are terminals is known already, and not asked again.
+int OpenScreenTerminal(bool output_terminal, bool input_terminal, bool& controlling) {
   controlling = true;
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     controlling = false;
-    int found = isatty(STDOUT_FILENO) == 1  ? STDOUT_FILENO
-                : isatty(STDIN_FILENO) == 1 ? STDIN_FILENO
-                                            : -1;
+    int found = output_terminal ? STDOUT_FILENO : input_terminal ? STDIN_FILENO : -1;
     if (found < 0) return -1;
     return fcntl(found, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   }
@@ -90,7 +89,7 @@ bool Screen::Open() {
   if (!tried_) {
     tried_ = true;
     bool controlling = false;
-    fd_.Reset(OpenScreenTerminal(controlling));
+    fd_.Reset(OpenScreenTerminal(output_terminal_, input_terminal_, controlling));
     if (fd_.valid()) {
       keyboard_on_screen_ =
           input_terminal_ &&

@@ -9,7 +9,7 @@ namespace morvenix {
 
 void ScreenPage::Clear() {
   active_ = true;
-  cells_.fill(Cell{});
+  cells_.assign(kRows * kColumns, Cell{});
   row_ = 1;
   column_ = 1;
   lowest_ = 0;

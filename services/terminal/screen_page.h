@@ -7,10 +7,10 @@
 #ifndef MORVENIX_SERVICES_TERMINAL_SCREEN_PAGE_H_
 #define MORVENIX_SERVICES_TERMINAL_SCREEN_PAGE_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/screen_size.h"
 #include "services/terminal/terminal_only.h"
@@ -50,7 +50,10 @@ class ScreenPage {
   // cell in the normal colour and the line wraps after column 80.
   void Print(std::string_view bytes);
 
-  const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
+  // The cell at `row`, `column` (from 1) of a page that has been cleared.
+  const Cell& At(int row, int column) const {
+    return cells_[static_cast<std::size_t>(Index(row, column))];
+  }
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   // The lowest row written since the clearing; 0 for none.
@@ -72,7 +75,9 @@ class ScreenPage {
   void LineFeed();
 
   bool active_ = false;
-  std::array<Cell, kRows * kColumns> cells_{};
+  // Made by the first clearing: most runs clear no screen, and need not
+  // write the 8,000 bytes of a page.
+  std::vector<Cell> cells_;
   int row_ = 1;
   int column_ = 1;
   int lowest_ = 0;

@@ -68,6 +68,13 @@ int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context
   return run.Run(program, Utf8ToCp437(tail), HostTailBytes(tail));
 }
 
+// The Windows programs are linked wholly statically and start alike either
+// way: a program that only looks files up gets the whole file system.
+int RunOnHostLookingUpFiles(int argc, const char* const* argv, void (*program)(Context&),
+                            OutputFormat format) {
+  return RunOnHost(argc, argv, program, format);
+}
+
 int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineProgram program) {
   PrepareProcess();
   std::unique_ptr<FileSystem> files = NewWindowsFileSystem();

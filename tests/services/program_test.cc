@@ -99,5 +99,54 @@ TEST(HostRunTest, RunsTheProgramOnItsServicesAndUndoesThemConsoleLast) {
   EXPECT_EQ(gone, (std::vector<std::string>{"files", "tone", "clock", "console"}));
 }
 
+// Stands for the process's exit: a ProcessEnd never returns.
+struct ProcessExited {
+  int status;
+};
+std::vector<int> g_ended;
+void RecordEnd(int status) {
+  g_ended.push_back(status);
+  throw ProcessExited{status};
+}
+
+TEST(RunProgramTest, AProcessEndEndsWhereTheProgramStands) {
+  g_ended.clear();
+  MemoryConsole console;
+  bool went_on = false;
+  try {
+    RunProgram(
+        [&] {
+          console.EndProgram(0x103);
+          went_on = true;
+        },
+        RecordEnd);
+    ADD_FAILURE() << "RunProgram returned";
+  } catch (const ProcessExited& exited) {
+    EXPECT_EQ(exited.status, 3);
+  }
+  EXPECT_EQ(g_ended, std::vector<int>{3});
+  EXPECT_FALSE(went_on);
+}
+
+TEST(RunProgramTest, EachRunEndsByItsOwnWay) {
+  g_ended.clear();
+  MemoryConsole console;
+  int inner = -1;
+  try {
+    RunProgram(
+        [&] {
+          inner = RunProgram([&] { console.EndProgram(5); });
+          console.EndProgram(7);
+        },
+        RecordEnd);
+  } catch (const ProcessExited&) {
+  }
+  EXPECT_EQ(inner, 5);
+  EXPECT_EQ(g_ended, std::vector<int>{7});
+  // And none is left behind for a run after them.
+  EXPECT_EQ(RunProgram([&] { console.EndProgram(9); }), 9);
+  EXPECT_EQ(g_ended, std::vector<int>{7});
+}
+
 }  // namespace
 }  // namespace morvenix

@@ -136,5 +136,27 @@ TEST_F(FilesTest, NameWithNulNamesNoFile) {
   EXPECT_EQ(dir_.Snapshot().size(), 1u) << "nothing created beside it";
 }
 
+// The look-ups alone answer every question of names as the whole file system
+// does, and open, create and replace nothing.
+TEST_F(FilesTest, LookUpsAloneFindFilesAndOpenNone) {
+  dir_.Write("REPORT.TXT", "kept");
+  mkdir(Path("folder.dir").c_str(), 0755);
+  std::unique_ptr<FileSystem> look_ups = NewPosixLookUps();
+  for (const char* name : {"REPORT.TXT", "report.txt", "*.TXT", "R?PORT.*", "folder.dir",
+                           "MISSING.TXT", "nowhere/x"}) {
+    EXPECT_EQ(look_ups->FileExists(Host(name)), files_->FileExists(Host(name))) << name;
+    EXPECT_EQ(look_ups->PathOf(Host(name)), files_->PathOf(Host(name))) << name;
+  }
+
+  EXPECT_FALSE(look_ups->OpenInput(Host("REPORT.TXT"), 64).ok());
+  EXPECT_FALSE(look_ups->CreateOutput(Host("REPORT.TXT"), 64).ok());
+  EXPECT_FALSE(look_ups->CreateOutput(Host("NEW.TXT"), 64).ok());
+  EXPECT_FALSE(look_ups->OpenStandardInput(64).ok());
+  EXPECT_FALSE(look_ups->CreateStandardOutput(64).ok());
+  const std::vector<std::pair<std::string, std::string>> left = {{"REPORT.TXT", "kept"},
+                                                                 {"folder.dir", "<dir>"}};
+  EXPECT_EQ(dir_.Snapshot(), left) << "nothing replaced, nothing created";
+}
+
 }  // namespace
 }  // namespace morvenix
