@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "converter/command_line_map.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "services/cp437.h"
+#include "services/utf8.h"
 
 namespace morvenix::command_line_map {
 namespace {
@@ -12,20 +15,13 @@ namespace {
 // no-break space (it is shown as a blank).
 char32_t TextCharacter(int code) { return code == 255 ? 0x00A0 : kCp437Glyphs[code]; }
 
+// The UTF-8 of `c` (at most three bytes: every glyph is in the BMP) in
+// `bytes`, and its length in `length`.
 void PutUtf8(char32_t c, std::array<Byte, 3>& bytes, Byte& length) {
-  if (c < 0x80) {
-    bytes[0] = static_cast<Byte>(c);
-    length = 1;
-  } else if (c < 0x800) {
-    bytes[0] = static_cast<Byte>(0xC0 | (c >> 6));
-    bytes[1] = static_cast<Byte>(0x80 | (c & 0x3F));
-    length = 2;
-  } else {
-    bytes[0] = static_cast<Byte>(0xE0 | (c >> 12));
-    bytes[1] = static_cast<Byte>(0x80 | ((c >> 6) & 0x3F));
-    bytes[2] = static_cast<Byte>(0x80 | (c & 0x3F));
-    length = 3;
-  }
+  std::string utf8;
+  AppendUtf8(utf8, c);
+  length = static_cast<Byte>(utf8.size());
+  std::copy(utf8.begin(), utf8.end(), bytes.begin());
 }
 
 UnicodeTables Build() {
