@@ -28,22 +28,28 @@ namespace morvenix {
 // reported.
 std::string_view ProgramName();
 
+// What a program uses of its host besides the console and the clock. The
+// host leaves out of a program's executable what it does not use, so that
+// the program starts faster: shell scripts start vor in loops.
+struct HostUse {
+  // false: the program looks files up by name (FileExists) and opens,
+  // reads and writes none, and every opening fails.
+  bool opens_files = true;
+  // false: the program sounds no tone, and its tone output is silent.
+  bool sounds = true;
+};
+
 // Runs `program` on the console as this process and gives the exit status for
-// main to return. When the program ends, the console is put back as it was
-// found and the process exits at once. `format` is that of what the program
-// prints to a redirected standard output (the Windows console's programs
-// write DOS text whatever it says). The host ends the process with "NAME: out
-// of memory" and kOutOfMemoryStatus (exit_status.h) when an allocation fails,
-// the console put back.
+// main to return, with the services `kUse` names. When the program ends, the
+// console is put back as it was found and the process exits at once.
+// `format` is that of what the program prints to a redirected standard
+// output (the Windows console's programs write DOS text whatever it says).
+// The host ends the process with "NAME: out of memory" and
+// kOutOfMemoryStatus (exit_status.h) when an allocation fails, the console
+// put back. Each host defines it for each HostUse.
+template <HostUse kUse = HostUse{}>
 int RunOnHost(int argc, const char* const* argv, void (*program)(Context&),
               OutputFormat format = OutputFormat::kDos);
-
-// As RunOnHost, for a program that looks files up by name (FileExists) and
-// opens, reads and writes none: the host may give it a file system whose
-// openings all fail, and leave the code that writes files out of the
-// program, which then starts faster.
-int RunOnHostLookingUpFiles(int argc, const char* const* argv, void (*program)(Context&),
-                            OutputFormat format = OutputFormat::kDos);
 
 // What a program run as a filter of its command line meets of its host: its
 // files, its name, standard output and standard error; no console, no sound.

@@ -4,6 +4,8 @@
 #ifndef MORVENIX_SERVICES_TONE_H_
 #define MORVENIX_SERVICES_TONE_H_
 
+#include <memory>
+
 namespace morvenix {
 
 // The PC's timer chip counts at 14.31818 MHz / 12. Its clock tick (65536
@@ -30,6 +32,10 @@ class ToneOutput {
   // Returns after `units` units; a tone goes on sounding meanwhile.
   virtual void WaitUnits(int units) = 0;
 };
+
+// A tone output that sounds nothing and waits not at all, for a program
+// that sounds no tone.
+std::unique_ptr<ToneOutput> NewSilentToneOutput();
 
 }  // namespace morvenix
 

@@ -111,10 +111,30 @@ void PrepareProcess() {
   std::exit(status);
 }
 
-int RunWithFiles(std::unique_ptr<FileSystem> (*new_files)(), int argc, const char* const* argv,
-                 void (*program)(Context&), OutputFormat format) {
+template <HostUse kUse>
+std::unique_ptr<FileSystem> NewFiles() {
+  if constexpr (kUse.opens_files) {
+    return NewPosixFileSystem();
+  } else {
+    return NewPosixLookUps();
+  }
+}
+
+template <HostUse kUse>
+std::unique_ptr<ToneOutput> NewTones() {
+  if constexpr (kUse.sounds) {
+    return NewHostToneOutput();
+  } else {
+    return NewSilentToneOutput();
+  }
+}
+
+}  // namespace
+
+template <HostUse kUse>
+int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
   PrepareProcess();
-  HostRun run{NewTerminalConsole(format), NewSystemClock(), NewHostToneOutput(), new_files()};
+  HostRun run{NewTerminalConsole(format), NewSystemClock(), NewTones<kUse>(), NewFiles<kUse>()};
   g_run = &run;
   int status = run.Run(program, CommandLineFromArguments(argc, argv), CommandLineBytes(argc, argv),
                        EndProcess);
@@ -122,19 +142,19 @@ int RunWithFiles(std::unique_ptr<FileSystem> (*new_files)(), int argc, const cha
   return status;
 }
 
-}  // namespace
+template int RunOnHost<HostUse{.opens_files = true, .sounds = true}>(int, const char* const*,
+                                                                     void (*)(Context&),
+                                                                     OutputFormat);
+template int RunOnHost<HostUse{.opens_files = true, .sounds = false}>(int, const char* const*,
+                                                                      void (*)(Context&),
+                                                                      OutputFormat);
+template int RunOnHost<HostUse{.opens_files = false, .sounds = true}>(int, const char* const*,
+                                                                      void (*)(Context&),
+                                                                      OutputFormat);
+template int RunOnHost<HostUse{.opens_files = false, .sounds = false}>(int, const char* const*,
+                                                                       void (*)(Context&),
+                                                                       OutputFormat);
 
-int RunOnHost(int argc, const char* const* argv, void (*program)(Context&), OutputFormat format) {
-  return RunWithFiles(NewPosixFileSystem, argc, argv, program, format);
-}
-
-int RunOnHostLookingUpFiles(int argc, const char* const* argv, void (*program)(Context&),
-                            OutputFormat format) {
-  return RunWithFiles(NewPosixLookUps, argc, argv, program, format);
-}
-
-// A failed allocation needs no catch here: the handler PrepareProcess installs
-// ends the run with its line and status.
 int RunCommandLineOnHost(int argc, const char* const* argv, CommandLineProgram program) {
   PrepareProcess();
   std::unique_ptr<FileSystem> files = NewPosixFileSystem();

@@ -58,22 +58,32 @@ void PrepareProcess() {
 }  // namespace
 
 // The Windows console's programs write DOS text: `format` is not used there.
+// They are linked wholly statically and start alike whatever they use: each
+// gets the whole file system, and a program that sounds no tone a silent one.
+template <HostUse kUse>
 int RunOnHost(int /*argc*/, const char* const* /*argv*/, void (*program)(Context&),
               OutputFormat /*format*/) {
   PrepareProcess();
-  HostRun run{NewWindowsConsole(), NewWindowsClock(), NewHostBeepToneOutput(),
+  HostRun run{NewWindowsConsole(), NewWindowsClock(),
+              kUse.sounds ? NewHostBeepToneOutput() : NewSilentToneOutput(),
               NewWindowsFileSystem()};
   // The tail as Windows hands it over, quotes and all, as on DOS.
   const std::string tail = Narrow(CommandTail(GetCommandLineW()));
   return run.Run(program, Utf8ToCp437(tail), HostTailBytes(tail));
 }
 
-// The Windows programs are linked wholly statically and start alike either
-// way: a program that only looks files up gets the whole file system.
-int RunOnHostLookingUpFiles(int argc, const char* const* argv, void (*program)(Context&),
-                            OutputFormat format) {
-  return RunOnHost(argc, argv, program, format);
-}
+template int RunOnHost<HostUse{.opens_files = true, .sounds = true}>(int, const char* const*,
+                                                                     void (*)(Context&),
+                                                                     OutputFormat);
+template int RunOnHost<HostUse{.opens_files = true, .sounds = false}>(int, const char* const*,
+                                                                      void (*)(Context&),
+                                                                      OutputFormat);
+template int RunOnHost<HostUse{.opens_files = false, .sounds = true}>(int, const char* const*,
+                                                                      void (*)(Context&),
+                                                                      OutputFormat);
+template int RunOnHost<HostUse{.opens_files = false, .sounds = false}>(int, const char* const*,
+                                                                       void (*)(Context&),
+                                                                       OutputFormat);
 
 int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineProgram program) {
   PrepareProcess();
