@@ -230,8 +230,8 @@ int PexCommandLine(const std::vector<std::string>& arguments, CommandLineHost& h
   }
   const Request& request = parsed.value();
   if (request.help || request.version) {
-    bool printed = host.print(request.help ? HelpText(host.program) : VersionText(host.program));
-    return printed ? 0 : 1;
+    Status printed = host.print(request.help ? HelpText(host.program) : VersionText(host.program));
+    return printed.ok() ? 0 : FileFailure(host, std::string(kStandardName), printed, true);
   }
   const std::string& input_name = request.operands[0];
   const std::string output_name =

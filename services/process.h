@@ -57,9 +57,9 @@ struct CommandLineHost {
   FileSystem& files;
   // The name the program was started by, for its messages (ProgramName()).
   std::string program;
-  // Writes to standard output (the help and the version); false when that
-  // failed.
-  std::function<bool(std::string_view)> print;
+  // Writes to standard output (the help and the version), and says why that
+  // failed where it did.
+  std::function<Status(std::string_view)> print;
   // One line on standard error, given without its line end; a control byte in
   // it reaches no terminal.
   std::function<void(std::string_view)> report;

@@ -159,7 +159,7 @@ int RunCommandLineOnHost(int argc, const char* const* argv, CommandLineProgram p
   PrepareProcess();
   std::unique_ptr<FileSystem> files = NewPosixFileSystem();
   CommandLineHost host{*files, std::string(ProgramName()), {}, {}};
-  host.print = [](std::string_view text) { return !WriteAll(STDOUT_FILENO, text).failed(); };
+  host.print = [](std::string_view text) { return WriteAll(STDOUT_FILENO, text).ToStatus(); };
   host.report = [](std::string_view message) {
     // A message may quote a name: no control byte of it reaches a terminal.
     std::string line = Printable(message) + '\n';

@@ -92,7 +92,11 @@ int RunCommandLineOnHost(int /*argc*/, const char* const* /*argv*/, CommandLineP
   CommandLineHost host{*files, name, {}, {}};
   HandleOutput output(STD_OUTPUT_HANDLE);
   HandleOutput errors(STD_ERROR_HANDLE);
-  host.print = [&](std::string_view text) { return output.Write(text) && output.Flush(); };
+  host.print = [&](std::string_view text) {
+    if (output.Write(text) && output.Flush()) return Status::Ok();
+    return Status::Failure(output.FailureReason(),
+                           output.ReaderLeft() ? Status::Kind::kReaderLeft : Status::Kind::kOther);
+  };
   host.report = [&](std::string_view message) {
     // A message may quote a name: no control byte of it reaches a console.
     std::string line = Printable(message) + "\r\n";

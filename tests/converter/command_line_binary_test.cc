@@ -469,7 +469,8 @@ TEST(PexCommandLineBinaryTest, RefusedFilesAndFailedWritesKeepTheOldOutput) {
 }
 
 // A failed write says so in one line: status 1 for an output file by its
-// name, 74 for standard output, as for every program.
+// name, 74 for standard output (the help and the version too), as for every
+// program.
 TEST(PexCommandLineBinaryTest, FullDeviceEndsWithItsStatus) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   struct Device {
@@ -484,6 +485,10 @@ TEST(PexCommandLineBinaryTest, FullDeviceEndsWithItsStatus) {
       {"\"$0\" in.txt > /dev/full", 74,
        "pex: cannot write standard output: No space left on device\n"},
       {"\"$0\" - - < in.txt > /dev/full", 74,
+       "pex: cannot write standard output: No space left on device\n"},
+      {"\"$0\" --help > /dev/full", 74,
+       "pex: cannot write standard output: No space left on device\n"},
+      {"\"$0\" --version > /dev/full", 74,
        "pex: cannot write standard output: No space left on device\n"},
   };
   TempDir dir;
