@@ -56,7 +56,7 @@ const Byte* Cp437Blocks(const Byte* p, const Byte* end, Byte** out) {
 #else
   const D d;
   const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-  const command_line_map::KeptNibbles& nibbles = command_line_map::kKeptNibbles;
+  const NibbleTables& nibbles = command_line_map::kKeptNibbles;
   Byte* o = *out;
   while (end - p >= lanes + 2) {
     const V v = hn::LoadU(d, p);

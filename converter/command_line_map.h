@@ -24,6 +24,7 @@
 
 #include "converter/box_map.h"
 #include "converter/conversion_table.h"
+#include "converter/nibble_tables.h"
 
 namespace morvenix::command_line_map {
 
@@ -77,36 +78,8 @@ struct UnicodeTables {
 const UnicodeTables& Tables();
 
 // The box byte map split by high nibble for 16-entry lookups, as the
-// dialogue's kernel splits its own (dialogue_map.h): per high nibble with any
-// changed code, its replacements by low nibble and whether they are all one
-// character.
-struct KeptNibbles {
-  int count = 0;
-  std::array<std::array<Byte, 16>, 16> high{};  // the high nibble, in every byte
-  std::array<bool, 16> uniform{};
-  std::array<std::array<Byte, 16>, 16> map{};
-};
-constexpr KeptNibbles BuildKeptNibbles() {
-  KeptNibbles tables;
-  for (int high = 0; high < 16; ++high) {
-    std::array<Byte, 16> map{};
-    bool changed = false;
-    bool uniform = true;
-    for (int low = 0; low < 16; ++low) {
-      int code = high * 16 + low;
-      map[low] = kBoxByteMap[code];
-      changed = changed || map[low] != code;
-      uniform = uniform && map[low] == map[0];
-    }
-    if (!changed) continue;
-    tables.high[tables.count].fill(static_cast<Byte>(high << 4));
-    tables.uniform[tables.count] = uniform;
-    tables.map[tables.count] = map;
-    ++tables.count;
-  }
-  return tables;
-}
-inline constexpr KeptNibbles kKeptNibbles = BuildKeptNibbles();
+// dialogue's kernel splits its own.
+inline constexpr NibbleTables kKeptNibbles = SplitByHighNibble(kBoxByteMap);
 
 // For compacting 8 bytes by a mask of 8 bits: the positions of the set bits,
 // lowest first, then zeros; a byte shuffle by them puts the kept bytes first.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "converter/conversion_table.h"
+#include "converter/nibble_tables.h"
 
 namespace morvenix::dialogue_map {
 
@@ -24,20 +25,9 @@ constexpr std::array<Byte, 256> BuildKernelMap() {
 }
 inline constexpr std::array<Byte, 256> kKernelMap = BuildKernelMap();
 
-// The map split by high nibble for a 16-entry byte lookup: for each high
-// nibble that has any changed code, the replacement of each of its 16 codes
-// by low nibble (the code itself where it stays), and whether all 16 become
-// one character, which needs no lookup. Nibbles with no change need nothing.
-// Constants are kept as 16 bytes each, so that a kernel loads them into every
-// block of a vector instead of building them.
+// A kernel's constants are kept as 16 bytes each, so that it loads them into
+// every block of a vector instead of building them.
 using Bytes16 = std::array<Byte, 16>;
-struct NibbleTables {
-  int count = 0;
-  std::array<Bytes16, 16> high{};  // per table, its high nibble in every byte
-  std::array<bool, 16> uniform{};  // all of its codes give one character
-  std::array<Bytes16, 16> map{};   // per table, by low nibble
-};
-
 constexpr Bytes16 Splat(Byte value) {
   Bytes16 bytes{};
   bytes.fill(value);
@@ -53,27 +43,8 @@ struct BlockSplats {
 };
 inline constexpr BlockSplats kSplats{};
 
-constexpr NibbleTables BuildNibbleTables() {
-  NibbleTables tables;
-  for (int high = 0; high < 16; ++high) {
-    std::array<Byte, 16> map{};
-    bool changed = false;
-    bool uniform = true;
-    for (int low = 0; low < 16; ++low) {
-      int code = high * 16 + low;
-      map[low] = kKernelMap[code];
-      changed = changed || map[low] != code;
-      uniform = uniform && map[low] == map[0];
-    }
-    if (!changed) continue;
-    tables.high[tables.count] = Splat(static_cast<Byte>(high << 4));
-    tables.uniform[tables.count] = uniform;
-    tables.map[tables.count] = map;
-    ++tables.count;
-  }
-  return tables;
-}
-inline constexpr NibbleTables kNibbles = BuildNibbleTables();
+// The map split by high nibble for 16-entry lookups.
+inline constexpr NibbleTables kNibbles = SplitByHighNibble(kKernelMap);
 
 // Converts [p, stop) byte by byte into `out`, advancing it, and gives where
 // it stopped. A CR at stop - 1 may look at the byte at stop and take it when
