@@ -17,8 +17,8 @@ namespace morvenix {
 struct NibbleTables {
   int count = 0;
   std::array<std::array<std::uint8_t, 16>, 16> high{};  // per table, its high nibble in every byte
-  std::array<bool, 16> uniform{};  // all of its codes give one character
-  std::array<std::array<std::uint8_t, 16>, 16> map{};  // per table, by low nibble
+  std::array<bool, 16> uniform{};                       // all of its codes give one character
+  std::array<std::array<std::uint8_t, 16>, 16> map{};   // per table, by low nibble
 };
 
 constexpr NibbleTables SplitByHighNibble(const std::array<std::uint8_t, 256>& byte_map) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "services/posix/ending_signals.h"
 #include "services/terminal/escapes.h"
 #include "services/terminal/terminal_guard.h"
 
@@ -439,15 +440,16 @@ std::optional<CellPosition> Screen::AskPosition() {
   // in: the terminal sends it behind the key, and a program already stopped
   // or ended would leave it to the shell as typed text.
   sigset_t keys;
-  sigset_t previous;
   sigemptyset(&keys);
   sigaddset(&keys, SIGTSTP);
   sigaddset(&keys, SIGINT);
   sigaddset(&keys, SIGQUIT);
-  sigprocmask(SIG_BLOCK, &keys, &previous);
-  Send(escapes::kAskCursorPlace);
-  std::optional<CellPosition> answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  std::optional<CellPosition> answer;
+  {
+    ending_signals::SignalsHeld held(keys);
+    Send(escapes::kAskCursorPlace);
+    answer = keyboard_.AwaitCursorReport(kCursorReportTimeoutMs);
+  }
   // A terminal that does not answer is not asked again.
   if (!answer) position_unanswered_ = true;
   return answer;
